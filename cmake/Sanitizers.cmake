@@ -1,0 +1,8 @@
+if(ZEL_SANITIZE)
+  set(ZEL_SANITIZE_FLAGS -fsanitize=${ZEL_SANITIZE} -fno-omit-frame-pointer -g)
+  if(ZEL_SANITIZE MATCHES "undefined")
+    list(APPEND ZEL_SANITIZE_FLAGS -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${ZEL_SANITIZE_FLAGS})
+  add_link_options(${ZEL_SANITIZE_FLAGS})
+endif()

@@ -1,0 +1,14 @@
+# Debian's wxWidgets ships no imported target: wrap its variables in one, with the toolkit's
+# headers as system includes so that its own warnings stay out of ours.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xrc html xml)
+add_library(zel_wx INTERFACE)
+target_include_directories(zel_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(zel_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(zel_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(zel_wx INTERFACE ${wxWidgets_LIBRARIES})
+add_library(zel::wx ALIAS zel_wx)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+find_package(X11 REQUIRED)
+find_package(Threads REQUIRED)

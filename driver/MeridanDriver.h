@@ -1,0 +1,65 @@
+// The instrument driver's C interface: the functions the instrument service calls.
+//
+// Conventions every implementation keeps (the simulated driver and the tests' recording fake):
+// - text in and out is narrow (UTF-8); a returned text belongs to the driver and stays valid on
+//   the calling thread until that thread's next I1_GetOption call; null means "no value";
+// - an int result of 0 means success, and for I1_IsConnected 0 means connected;
+// - the registered handler is called on a thread of the driver's own with the notification code
+//   (1000 connected, 1 disconnected, 0 button pressed) and an extra value without meaning here.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define I1_API __attribute__((visibility("default")))
+#else
+#define I1_API
+#endif
+
+// One measured value of a sample.
+typedef float I1_Cell;
+
+typedef void (*I1_DeviceMessageHandler)(int32_t code, int32_t extra);
+
+enum
+{
+    I1_NOTIFY_BUTTON = 0,
+    I1_NOTIFY_DISCONNECTED = 1,
+    I1_NOTIFY_CONNECTED = 1000
+};
+
+// Error codes of the simulated driver (callers only rely on 0 meaning success).
+enum
+{
+    I1_OK = 0,
+    I1_ERR_NOT_CONNECTED = 2,
+    I1_ERR_BAD_ARGUMENT = 3,
+    I1_ERR_NO_SAMPLE = 4
+};
+
+I1_API int32_t I1_IsConnected(void);
+I1_API const char* I1_GetOption(const char* name);
+I1_API int32_t I1_SetOption(const char* name, const char* value);
+I1_API int32_t I1_RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
+
+I1_API int32_t I1_TriggerMeasurement(void);
+I1_API int32_t I1_Scan(int32_t a, int32_t b, int32_t c, int32_t d);
+I1_API int32_t I1_Calibrate(void);
+I1_API int32_t I1_GetNumberOfAvailableSamples(void);
+I1_API int32_t I1_GetSpectrum(I1_Cell cells[36], int32_t index);
+I1_API int32_t I1_GetTriStimulus(I1_Cell cells[3], int32_t index);
+I1_API int32_t I1_GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index);
+
+I1_API int32_t I1_KeyPressed(void);
+I1_API int32_t I1_GetPosition(int32_t a, int32_t b);
+I1_API int32_t I1_SetPosition(int32_t a, int32_t b);
+I1_API int32_t I1_GoToHomePosition(void);
+I1_API int32_t I1_IsTableConnected(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts a virtual X display and a window manager for the GUI tests.
+# Usage: start-display.sh STATE_DIR
+# Writes STATE_DIR/display (":N"), STATE_DIR/xvfb.pid and STATE_DIR/wm.pid.
+set -eu
+state=$1
+mkdir -p "$state"
+rm -f "$state/display" "$state/xvfb.pid" "$state/wm.pid" "$state/displayfd"
+
+# Xvfb picks a free display itself and reports its number on the descriptor given.
+exec 3>"$state/displayfd"
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    </dev/null >"$state/xvfb.log" 2>&1 &
+echo $! >"$state/xvfb.pid"
+exec 3>&-
+
+for _ in $(seq 1 100); do
+    [ -s "$state/displayfd" ] && break
+    sleep 0.1
+done
+number=$(tr -d '[:space:]' <"$state/displayfd")
+[ -n "$number" ] || { echo "Xvfb did not start; see $state/xvfb.log" >&2; exit 1; }
+display=":$number"
+
+DISPLAY=$display setsid openbox --sm-disable </dev/null >"$state/wm.log" 2>&1 &
+echo $! >"$state/wm.pid"
+
+# Window-manager tests are only meaningful once the manager has taken the screen.
+for _ in $(seq 1 100); do
+    if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        echo "$display" >"$state/display"
+        echo "display $display with window manager ready"
+        exit 0
+    fi
+    sleep 0.1
+done
+echo "window manager did not start; see $state/wm.log" >&2
+exit 1

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Stops what start-display.sh started, by the process ids it recorded.
+set -u
+state=$1
+for name in wm xvfb; do
+    if [ -f "$state/$name.pid" ]; then
+        pid=$(cat "$state/$name.pid")
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+        rm -f "$state/$name.pid"
+    fi
+done
+rm -f "$state/display"
+exit 0

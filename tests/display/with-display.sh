@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command on the display that start-display.sh started, with a private home, settings
+# and runtime folder, so that no test reads or writes the user's own and no test sees another's.
+# Usage: with-display.sh STATE_DIR COMMAND [ARG...]
+set -u
+state=$1
+shift
+[ -s "$state/display" ] || { echo "no test display is running ($state)" >&2; exit 1; }
+DISPLAY=$(cat "$state/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+
+private=$(mktemp -d)
+mkdir -p "$private/home" "$private/config" "$private/runtime"
+chmod 700 "$private/runtime"
+export HOME="$private/home" XDG_CONFIG_HOME="$private/config" XDG_RUNTIME_DIR="$private/runtime"
+export TMPDIR="$private"
+"$@"
+status=$?
+rm -rf "$private"
+exit $status
