@@ -15,8 +15,8 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
                   const wxString& msg)
 {
     ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wxASSERT failed in " << func.utf8_str().data() << ": " << cond.utf8_str().data()
-        << " " << msg.utf8_str().data();
+        << "wxASSERT failed in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+        << msg.utf8_str().data();
 }
 
 } // namespace

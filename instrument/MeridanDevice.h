@@ -1,0 +1,94 @@
+// The one object through which the instrument is reached. Every real instrument operation runs
+// one at a time behind the object's lock, inside the option bracket: the caller's requested
+// driver options are applied around it and the instrument's own earlier values written back.
+//
+// Constructing the first MeridanDevice of the process installs the driver's notification handler;
+// every device joins the client list and receives every notification (OnDeviceMessage runs on the
+// driver's thread and hands the work to a detached worker that runs the hooks). Construct and
+// destroy devices on the main thread; a device must outlive the workers it starts.
+//
+// Driver results are returned unchanged: 0 means success, and for IsConnected 0 means connected.
+#pragma once
+
+#include "instrument/MeridanClient.h"
+#include "instrument/MeridanResults.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class wxEvent;
+
+class MeridanDevice : public Meridan_client
+{
+public:
+    MeridanDevice();
+    ~MeridanDevice() override;
+
+    MeridanDevice(const MeridanDevice&) = delete;
+    MeridanDevice& operator=(const MeridanDevice&) = delete;
+
+    // Starts a DeviceMessageThread for the notification and returns at once.
+    void OnDeviceMessage(int32_t code, int32_t extra) override;
+
+    // Hooks, run on notification and measurement workers. The defaults post one event to the
+    // application object; an override must only post to handlers it already holds.
+    virtual void ReservedHook() {}
+    virtual void OnConnected();
+    virtual void OnDisconnected();
+    virtual void OnButton();
+    virtual void OnMeasured();
+    virtual void OnMeasurementFailed(int32_t code);
+
+    // Pass-through driver calls: no lock, no option bracket.
+    int32_t IsConnected();
+    int32_t KeyPressed();
+    int32_t GetPosition(int32_t a, int32_t b);
+    int32_t SetPosition(int32_t a, int32_t b);
+    int32_t GoToHomePosition();
+    int32_t IsTableConnected();
+    int32_t PollConnection(); // always 0
+
+    // Requested options, applied around every later bracketed operation. Safe to call while a
+    // bracketed operation runs on another thread: it waits for it.
+    void SetOption(const wxString& name, const wxString& value);
+    wxString GetOption(const wxString& name);
+
+    // Bracketed operations.
+    int32_t TriggerMeasurement();
+    int32_t Scan(int32_t a, int32_t b, int32_t c, int32_t d);
+    int32_t Calibrate();
+    bool IsCalibrationDue();
+    // Null for any kind but "Spectral", "Lab" and "Density".
+    std::unique_ptr<MeridanResults> GetResults(const wxString& kind);
+
+    bool IsMeasureOnButton() const { return m_measureOnButton; }
+    void SetMeasureOnButton(bool on) { m_measureOnButton = on; }
+
+    // Registers the notification handler with the driver again, unconditionally.
+    static void InstallHandler();
+
+    // Reads an instrument time in seconds the way the calibration check does: leading white
+    // space, an optional sign, decimal digits up to the first other character; no digits read
+    // as 0; beyond the signed 32-bit range the nearest end of it.
+    static int32_t ParseDriverInteger(const wxString& text);
+
+protected:
+    // Posts a copy of the event to the application object, if there is one.
+    static void PostToApplication(wxEvent& event);
+
+private:
+    // Bracket steps before and after an operation's own driver calls; the lock is held by the
+    // caller throughout.
+    void SaveAndApplyOptions();
+    void RestoreOptions();
+
+    std::map<wxString, wxString> m_requested; // option name -> value wanted during operations
+    std::map<wxString, wxString> m_saved;     // option name -> instrument's value before override
+    std::atomic<bool> m_measureOnButton;
+    std::mutex m_lock;
+};

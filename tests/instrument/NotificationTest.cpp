@@ -1,0 +1,173 @@
+#include "instrument/MeridanButtonEvent.h"
+#include "instrument/MeridanConnectionEvent.h"
+#include "instrument/MeridanDevice.h"
+#include "instrument/MeridanMeasEvent.h"
+
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/EventCounter.h"
+#include "tests/harness/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+// Long enough for a worker to have posted what it was going to post.
+const int QuietMs = 200;
+
+} // namespace
+
+class NotificationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDriver::Get().Reset();
+        wxTheApp->SetActive(false, nullptr);
+    }
+
+    void TearDown() override { wxTheApp->SetActive(false, nullptr); }
+
+    static void Notify(int32_t code) { RecordingDriver::Get().Notify(code); }
+
+    EventCounter m_connections{wxTheApp, zelEVT_MERIDAN_CONNECTION};
+    EventCounter m_buttons{wxTheApp, zelEVT_MERIDAN_BUTTON};
+    EventCounter m_measurements{wxTheApp, zelEVT_MERIDAN_MEAS};
+};
+
+TEST_F(NotificationTest, ConnectAndDisconnect_EachPostOneConnectionEventToTheApplication)
+{
+    MeridanDevice device;
+    device.SetMeasureOnButton(false);
+
+    Notify(1000);
+    ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
+    const auto& connected =
+        static_cast<const zelMeridanConnectionEvent&>(m_connections.GetEvent(0));
+    EXPECT_TRUE(connected.IsConnected());
+    EXPECT_EQ(connected.GetEventObject(), wxTheApp);
+    EXPECT_EQ(connected.GetId(), 0);
+    EXPECT_TRUE(connected.ShouldPropagate());
+
+    Notify(1);
+    ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 2; }));
+    EXPECT_FALSE(
+        static_cast<const zelMeridanConnectionEvent&>(m_connections.GetEvent(1)).IsConnected());
+
+    PumpEvents(QuietMs);
+    EXPECT_EQ(m_connections.GetCount(), 2);
+    EXPECT_EQ(m_buttons.GetCount(), 0);
+}
+
+TEST_F(NotificationTest, UnknownCodes_PostNothing)
+{
+    MeridanDevice device;
+    for (int32_t code : {2, 999, -1, 1001})
+        Notify(code);
+    PumpEvents(QuietMs);
+    EXPECT_EQ(m_connections.GetCount() + m_buttons.GetCount() + m_measurements.GetCount(), 0);
+}
+
+TEST_F(NotificationTest, Button_MeasuresOnlyWhenAskedAndTheApplicationIsActive)
+{
+    const struct
+    {
+        bool measureOnButton;
+        bool active;
+        int measurements;
+    } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "measure " << c.measureOnButton << " active " << c.active);
+        m_buttons.Clear();
+        m_measurements.Clear();
+        RecordingDriver::Get().SetMeasurementResult(c.active ? 42 : 0);
+        RecordingDriver::Get().ClearCalls();
+        wxTheApp->SetActive(c.active, nullptr);
+        MeridanDevice device;
+        device.SetMeasureOnButton(c.measureOnButton);
+
+        Notify(0);
+        ASSERT_TRUE(WaitFor(
+            [&]
+            { return m_buttons.GetCount() == 1 && m_measurements.GetCount() == c.measurements; }));
+        PumpEvents(QuietMs);
+        EXPECT_EQ(m_buttons.GetCount(), 1);
+        EXPECT_TRUE(static_cast<const zelMeridanButtonEvent&>(m_buttons.GetEvent(0)).IsPressed());
+        ASSERT_EQ(m_measurements.GetCount(), c.measurements);
+        if (c.measurements)
+        {
+            EXPECT_EQ(
+                static_cast<const zelMeridanMeasEvent&>(m_measurements.GetEvent(0)).GetResult(),
+                42);
+        }
+        const auto calls = RecordingDriver::Get().GetCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "I1_TriggerMeasurement()"),
+                  c.measurements);
+    }
+}
+
+TEST_F(NotificationTest, TwoDevices_EachReceiveEveryNotification)
+{
+    MeridanDevice first;
+    auto second = std::make_unique<MeridanDevice>();
+
+    Notify(1000);
+    ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 2; }));
+
+    second.reset();
+    Notify(1);
+    ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 3; }));
+    PumpEvents(QuietMs);
+    EXPECT_EQ(m_connections.GetCount(), 3);
+}
+
+TEST_F(NotificationTest, DestroyedDevice_ReceivesNothingAndHandlerStaysInstalledOnce)
+{
+    {
+        MeridanDevice gone;
+    }
+    Notify(1000);
+    PumpEvents(QuietMs);
+    EXPECT_EQ(m_connections.GetCount(), 0);
+
+    MeridanDevice later;
+    Notify(1000);
+    ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
+    EXPECT_EQ(RecordingDriver::Get().GetRegistrationCount(), 1);
+}
+
+TEST(InstrumentEventTest, CloneKeepsIdTypeFieldAndPropagation)
+{
+    const zelMeridanConnectionEvent connection(7, zelEVT_MERIDAN_CONNECTION, true);
+    const zelMeridanButtonEvent button(8, zelEVT_MERIDAN_BUTTON, true);
+    const zelMeridanMeasEvent measurement(9, zelEVT_MERIDAN_MEAS, -12);
+
+    std::unique_ptr<wxEvent> c(connection.Clone()), b(button.Clone()), m(measurement.Clone());
+    EXPECT_EQ(c->GetId(), 7);
+    EXPECT_EQ(c->GetEventType(), zelEVT_MERIDAN_CONNECTION);
+    EXPECT_TRUE(static_cast<zelMeridanConnectionEvent&>(*c).IsConnected());
+    EXPECT_EQ(b->GetEventType(), zelEVT_MERIDAN_BUTTON);
+    EXPECT_TRUE(static_cast<zelMeridanButtonEvent&>(*b).IsPressed());
+    EXPECT_EQ(static_cast<zelMeridanMeasEvent&>(*m).GetResult(), -12);
+    for (wxEvent* event : {c.get(), b.get(), m.get()})
+        EXPECT_EQ(event->StopPropagation(), wxEVENT_PROPAGATE_MAX);
+
+    // The toolkit can create them by name.
+    std::unique_ptr<wxObject> created(wxCreateDynamicObject("zelMeridanMeasEvent"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(static_cast<zelMeridanMeasEvent&>(*created).GetResult(), 0);
+    EXPECT_EQ(static_cast<zelMeridanMeasEvent&>(*created).GetEventType(), wxEVT_NULL);
+}
+
+TEST(InstrumentEventTest, EventTypesAreDistinctAndInDeclarationOrder)
+{
+    EXPECT_LT(zelEVT_MERIDAN_CONNECTION, zelEVT_MERIDAN_BUTTON);
+    EXPECT_LT(zelEVT_MERIDAN_BUTTON, zelEVT_MERIDAN_MEAS);
+}
