@@ -1,0 +1,39 @@
+#include "app/AboutBox.h"
+
+#include "platform/BundleInfo.h"
+#include "widgets/ModuleSplash.h"
+
+#include <wx/intl.h>
+
+namespace
+{
+
+const char* const FallbackVersion = "1.1.0.01";
+
+} // namespace
+
+wxString GetBundleVersion(const wxString& bundlePath)
+{
+    wxString version;
+    if (ReadBundleString(bundlePath, "CFBundleShortVersionString", version))
+        return version;
+    return FallbackVersion;
+}
+
+wxArrayString MakeAboutLines(const wxString& version)
+{
+    wxArrayString lines;
+    lines.Add(wxString());
+    lines.Add(wxString());
+    lines.Add("ZEL Meridan");
+    lines.Add(_("Version ") + version);
+    lines.Add(_("Copyright 2026 Morvane Inc."));
+    lines.Add(_("All rights reserved."));
+    lines.Add(wxString());
+    return lines;
+}
+
+void ShowAboutBox()
+{
+    new ModuleSplash(wxID_ANY, MakeAboutLines(GetBundleVersion(GetMainBundlePath())));
+}

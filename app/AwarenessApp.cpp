@@ -1,0 +1,169 @@
+#include "app/AwarenessApp.h"
+
+#include "app/AwarenessDevice.h"
+#include "app/AwarenessFrame.h"
+#include "driver/MeridanDriver.h"
+#include "instrument/MeridanButtonEvent.h"
+#include "instrument/MeridanConnectionEvent.h"
+#include "notifier/TimerUpdateEvent.h"
+#include "resources/AppResources.h"
+#include "suite/Language.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sysopt.h>
+#include <wx/timer.h>
+#include <wx/xrc/xh_bmp.h>
+#include <wx/xrc/xmlres.h>
+
+namespace
+{
+
+const char* const CatalogName = "ZELawareness";
+const int RefreshPeriodMs = 30000;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(AwarenessApp, wxApp)
+    EVT_IDLE(AwarenessApp::OnIdle)
+    EVT_MERIDAN_CONNECTION(AwarenessApp::OnInstrumentConnection)
+    EVT_MERIDAN_BUTTON(AwarenessApp::OnInstrumentButton)
+    EVT_TIMER_UPDATE(AwarenessApp::OnTimerUpdate)
+    EVT_TIMER(wxID_ANY, AwarenessApp::OnRefreshTimer)
+wxEND_EVENT_TABLE()
+
+AwarenessApp::AwarenessApp()
+    : m_refreshTimer(nullptr), m_device(nullptr), m_checkPending(true), m_mainWindow(nullptr),
+      m_suiteLocations(DefaultSuiteLocations())
+{
+}
+
+AwarenessApp::~AwarenessApp()
+{
+    // Leaving the client list before the application is gone: a late notification then reaches
+    // nobody instead of a destroyed application.
+    delete m_device;
+}
+
+AwarenessApp* AwarenessApp::GetInstance()
+{
+    return dynamic_cast<AwarenessApp*>(wxAppConsole::GetInstance());
+}
+
+bool AwarenessApp::OnInit()
+{
+    m_checkPending = true;
+    m_mainWindow = nullptr;
+
+    wxImage::AddHandler(new wxPNGHandler);
+    wxXmlResource::Get()->AddHandler(new wxBitmapXmlHandler);
+    wxImage::AddHandler(new wxICOHandler);
+    wxXmlResource::Get()->AddHandler(new wxIconXmlHandler);
+
+    LoadAppResources();
+
+    m_device = new AwarenessDevice(this);
+    m_device->SetMeasureOnButton(false);
+
+    m_refreshTimer = new wxTimer(this, wxID_ANY);
+
+    wxLog::EnableLogging(false);
+
+    SetAppName("ZEL Meridan");
+    SetVendorName("Morvane");
+
+    SetupLanguage();
+
+    const wxString program = argc > 0 ? wxString(argv[0]) : wxString();
+    wxLocale::AddCatalogLookupPathPrefix(
+        wxFileName(program).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "../Resources/");
+    m_locale.AddCatalog(CatalogName);
+
+    wxSystemOptions::SetOption("mac.window-plain-transition", 1);
+    wxSystemOptions::SetOption("window-default-variant", 1);
+    return true;
+}
+
+int AwarenessApp::OnExit()
+{
+    if (m_refreshTimer)
+    {
+        m_refreshTimer->Stop();
+        delete m_refreshTimer;
+        m_refreshTimer = nullptr;
+    }
+    return 0;
+}
+
+void AwarenessApp::OnIdle(wxIdleEvent& event)
+{
+    if (m_checkPending)
+        UpdateInstrumentStatus();
+    event.Skip();
+}
+
+void AwarenessApp::OnInstrumentConnection(zelMeridanConnectionEvent&)
+{
+    UpdateInstrumentStatus();
+}
+
+void AwarenessApp::OnInstrumentButton(zelMeridanButtonEvent&) {}
+
+void AwarenessApp::UpdateInstrumentStatus()
+{
+    m_checkPending = false;
+    if (m_device)
+        m_device->IsConnected(); // no status icon to update with the answer
+    ShowMainWindow();
+}
+
+void AwarenessApp::ShowMainWindow()
+{
+    if (m_mainWindow)
+    {
+        m_mainWindow->RefreshStatus();
+    }
+    else
+    {
+        m_mainWindow = new AwarenessFrame(this, _("ZEL Meridan"), wxDefaultPosition, wxDefaultSize);
+        m_mainWindow->Centre(wxBOTH);
+        SetTopWindow(m_mainWindow);
+    }
+    if (m_mainWindow->IsIconized())
+        m_mainWindow->Iconize(false);
+    m_mainWindow->Raise();
+    m_mainWindow->Show(true);
+}
+
+void AwarenessApp::ForgetMainWindow(AwarenessFrame* window)
+{
+    if (m_mainWindow == window)
+        m_mainWindow = nullptr;
+}
+
+bool AwarenessApp::GetSerialNumber(wxString& serial) const
+{
+    if (I1_IsConnected() != 0)
+        return false;
+    const char* text = I1_GetOption("SerialNumber");
+    serial = text ? wxString::FromUTF8(text) : wxString();
+    return true;
+}
+
+bool AwarenessApp::FindInstalledSuite(wxString& path) const
+{
+    return ::FindInstalledSuite(path, m_suiteLocations);
+}
+
+void AwarenessApp::OnTimerUpdate(zelTimerUpdateEvent&)
+{
+    if (m_refreshTimer)
+        m_refreshTimer->Start(RefreshPeriodMs, wxTIMER_ONE_SHOT);
+}
+
+void AwarenessApp::OnRefreshTimer(wxTimerEvent&)
+{
+    if (m_mainWindow && !m_mainWindow->IsIconized())
+        m_mainWindow->RefreshStatus();
+}

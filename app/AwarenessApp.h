@@ -1,0 +1,75 @@
+// The application object: runs the start-up, owns what lives for the whole run (the locale with
+// the catalogue, the instrument service, the refresh timer) and shows the main window once the
+// main loop runs and again on every instrument connection change. Main thread only, except where
+// a member says otherwise.
+#pragma once
+
+#include "suite/SuiteCatalogue.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+
+class AwarenessDevice;
+class AwarenessFrame;
+class wxIdleEvent;
+class wxTimer;
+class wxTimerEvent;
+class zelMeridanButtonEvent;
+class zelMeridanConnectionEvent;
+class zelTimerUpdateEvent;
+
+class AwarenessApp : public wxApp
+{
+public:
+    AwarenessApp();
+    ~AwarenessApp() override;
+
+    // The running application object, or null when the toolkit's one is of another class.
+    static AwarenessApp* GetInstance();
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Asks the instrument service about the instrument and brings the main window forward.
+    void UpdateInstrumentStatus();
+
+    // Refreshes and restores, raises and shows the main window, creating it on first use.
+    void ShowMainWindow();
+
+    // The serial number of the connected instrument; false, leaving `serial` alone, when none is
+    // connected. Any thread.
+    bool GetSerialNumber(wxString& serial) const;
+
+    // The first install location of the suite that exists as a folder. Any thread.
+    bool FindInstalledSuite(wxString& path) const;
+
+    // Where FindInstalledSuite looks; tests point it at a temporary folder.
+    void SetSuiteLocations(const SuiteLocations& locations) { m_suiteLocations = locations; }
+
+    AwarenessFrame* GetMainWindow() const { return m_mainWindow; }
+    // Called by the main window's destructor.
+    void ForgetMainWindow(AwarenessFrame* window);
+
+    wxTimer* GetRefreshTimer() const { return m_refreshTimer; }
+    AwarenessDevice* GetDevice() const { return m_device; }
+    wxLocale& GetLocale() { return m_locale; }
+    bool IsCheckPending() const { return m_checkPending; }
+
+private:
+    void OnIdle(wxIdleEvent& event);
+    void OnInstrumentConnection(zelMeridanConnectionEvent& event);
+    void OnInstrumentButton(zelMeridanButtonEvent& event);
+    void OnTimerUpdate(zelTimerUpdateEvent& event);
+    void OnRefreshTimer(wxTimerEvent& event);
+
+    wxLocale m_locale;              // current locale from construction on
+    wxTimer* m_refreshTimer;        // owned; created in OnInit, deleted in OnExit
+    AwarenessDevice* m_device;      // owned; created in OnInit
+    bool m_checkPending;            // until the first instrument check has run
+    AwarenessFrame* m_mainWindow;   // not owned: a top-level window of the toolkit
+    SuiteLocations m_suiteLocations;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(AwarenessApp);

@@ -1,0 +1,126 @@
+#include "app/AwarenessFrame.h"
+
+#include "app/AboutBox.h"
+#include "app/AwarenessApp.h"
+#include "app/WindowIds.h"
+#include "notifier/ContentPanel.h"
+#include "suite/SuiteCatalogue.h"
+#include "suite/SuiteLauncher.h"
+#include "suite/WebLinks.h"
+
+#include <wx/hyperlink.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+namespace
+{
+
+const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
+                        wxRESIZE_BORDER | wxSTAY_ON_TOP | wxCLIP_CHILDREN;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, AwarenessFrame::OnExitCommand)
+    EVT_CLOSE(AwarenessFrame::OnCloseWindow)
+    EVT_HYPERLINK(WindowIds::ID_SUITE_LINK, AwarenessFrame::OnSuiteLink)
+    EVT_BUTTON(WindowIds::ID_CLOSE, AwarenessFrame::OnCloseButton)
+    EVT_KEY_DOWN(AwarenessFrame::OnKeyDown)
+    // Key presses go to the focused control, not to the frame: the hook sees them first.
+    EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
+    EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
+wxEND_EVENT_TABLE()
+
+AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
+                               const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, FrameStyle, wxFrameNameStr), m_app(app),
+      m_contentPanel(nullptr)
+{
+    CreateContent();
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(wxID_ABOUT, _("&About ") + "ZEL Meridan", _("Show about dialog"),
+                     wxITEM_NORMAL);
+    auto* menuBar = new wxMenuBar;
+    const wxString helpTitle = _("&Help");
+    menuBar->Append(helpMenu, helpTitle);
+#ifdef __WXMAC__
+    wxApp::s_macHelpMenuTitleName = helpTitle;
+#endif
+    SetMenuBar(menuBar);
+
+    // The menu bar sits inside the window here, so the content size is fixed on the client area
+    // rather than on the whole window.
+    SetClientSize(GetContentSize());
+    SetMaxClientSize(GetContentSize());
+    SetMinClientSize(GetContentSize());
+}
+
+AwarenessFrame::~AwarenessFrame()
+{
+    if (m_app)
+        m_app->ForgetMainWindow(this);
+}
+
+void AwarenessFrame::CreateContent()
+{
+    SetMaxClientSize(GetContentSize());
+    SetMinClientSize(GetContentSize());
+    m_contentPanel = new ContentPanel(this, wxID_ANY, wxPoint(0, 0), GetContentSize(),
+                                      wxTAB_TRAVERSAL, "panel");
+    SetBackgroundColour(wxNullColour);
+    Layout();
+    Refresh(true);
+}
+
+void AwarenessFrame::RefreshStatus()
+{
+    if (m_contentPanel)
+        m_contentPanel->RefreshStatus();
+}
+
+void AwarenessFrame::HideAndClose()
+{
+    Show(false);
+    Close(false);
+}
+
+void AwarenessFrame::OnExitCommand(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void AwarenessFrame::OnCloseWindow(wxCloseEvent&)
+{
+    Show(false);
+    Destroy();
+}
+
+void AwarenessFrame::OnSuiteLink(wxHyperlinkEvent&)
+{
+    wxString suitePath;
+    if (m_app && m_app->FindInstalledSuite(suitePath))
+        OpenApplication(suitePath);
+    else
+        OpenURL(SuiteProductPageUrl());
+    HideAndClose();
+}
+
+void AwarenessFrame::OnCloseButton(wxCommandEvent&)
+{
+    HideAndClose();
+}
+
+void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+        HideAndClose();
+    else
+        event.Skip();
+}
+
+void AwarenessFrame::OnAbout(wxCommandEvent&)
+{
+    ShowAboutBox();
+}

@@ -1,0 +1,45 @@
+// The main window: small, fixed-size, above other windows, holding the content panel and a Help
+// menu with About. Every way of dismissing it (Quit, close box, Close, Return or keypad Enter,
+// the suite link) hides and closes it, which ends the program. Main thread only.
+#pragma once
+
+#include <wx/frame.h>
+
+class AwarenessApp;
+class ContentPanel;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxHyperlinkEvent;
+class wxKeyEvent;
+
+class AwarenessFrame : public wxFrame
+{
+public:
+    AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
+                   const wxSize& size);
+    ~AwarenessFrame() override;
+
+    // Refreshes the notifier's status sentence, if the content exists.
+    void RefreshStatus();
+
+    ContentPanel* GetContentPanel() const { return m_contentPanel; }
+
+    // The fixed size of the window's content.
+    static wxSize GetContentSize() { return wxSize(460, 350); }
+
+private:
+    void CreateContent();
+    void HideAndClose();
+
+    void OnExitCommand(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnSuiteLink(wxHyperlinkEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    AwarenessApp* m_app;           // not owned
+    ContentPanel* m_contentPanel;  // child window
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,20 @@
+// Fixed window identifiers: the commands that travel from the notifier's controls up to the
+// main window. The standard commands use the toolkit's stock identifiers (wxID_EXIT, wxID_ABOUT).
+#pragma once
+
+#include <wx/defs.h>
+
+namespace WindowIds
+{
+
+enum
+{
+    ID_SUITE_LINK = 3456, // the Launch / Download hyperlink
+    ID_CLOSE = 3457,      // the Close button
+    ID_OPEN_PANEL = 8567  // the optional status icon's menu item
+};
+
+static_assert(ID_SUITE_LINK < wxID_LOWEST && ID_CLOSE < wxID_LOWEST,
+              "fixed identifiers must not collide with the toolkit's stock ones");
+
+} // namespace WindowIds

@@ -1,0 +1,3 @@
+#include "app/AwarenessApp.h"
+
+wxIMPLEMENT_APP(AwarenessApp);

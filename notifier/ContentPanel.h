@@ -1,0 +1,34 @@
+// The panel that fills the main window: the header picture across the full width, the notifier
+// panel (named "FirstPanel", found by name to deliver instrument events) and the show-in-future
+// row. Main thread only.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+
+class ImageButton;
+class NotifierPanel;
+class ShowInFuturePanel;
+class wxBoxSizer;
+
+class ContentPanel : public wxPanel
+{
+public:
+    ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style, const wxString& name);
+
+    // Refreshes the notifier panel's status, if there is one.
+    void RefreshStatus();
+
+    NotifierPanel* GetNotifierPanel() const { return m_notifierPanel; }
+    ShowInFuturePanel* GetShowInFuturePanel() const { return m_showInFuturePanel; }
+    ImageButton* GetHeaderControl() const { return m_headerControl; }
+
+private:
+    NotifierPanel* m_notifierPanel;         // child window
+    wxBoxSizer* m_outerSizer;               // the panel's sizer
+    wxBoxSizer* m_innerSizer;               // item of the outer sizer
+    ImageButton* m_headerControl;           // child window showing m_headerBitmap
+    wxBitmap m_headerBitmap;                // resource "Background"; empty if it cannot load
+    ShowInFuturePanel* m_showInFuturePanel; // child window
+};

@@ -1,0 +1,143 @@
+#include "notifier/NotifierPanel.h"
+
+#include "app/AwarenessApp.h"
+#include "app/WindowIds.h"
+#include "instrument/MeridanButtonEvent.h"
+#include "instrument/MeridanConnectionEvent.h"
+#include "notifier/StatusMessage.h"
+#include "notifier/StatusRefreshThread.h"
+#include "notifier/StatusUpdateEvent.h"
+#include "suite/SuiteCatalogue.h"
+#include "widgets/Fonts.h"
+
+#include <wx/hyperlink.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace
+{
+
+const int IntroductionWrap = 400;
+const int SentenceWrap = 410;
+const int TextIndent = 15;
+const int LinkIndent = 30;
+const int Gap = 10;
+
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
+{
+    auto* control = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    control->SetFont(Helper::MakeFont(wxFONTWEIGHT_NORMAL));
+    control->Wrap(wrap);
+    return control;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(NotifierPanel, wxPanel)
+    EVT_MERIDAN_CONNECTION(NotifierPanel::OnInstrumentConnection)
+    EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
+    EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton)
+wxEND_EVENT_TABLE()
+
+NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
+    : wxPanel(parent, id, pos, size, style, name), m_worker(nullptr)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticText* introduction =
+        MakeText(this,
+                 _("The ZEL Meridan, a color measurement device is the perfect solution for "
+                   "calibrating your Ondrel driven device."),
+                 IntroductionWrap);
+    sizer->Add(Gap, Gap);
+    sizer->Add(introduction, 0, wxLEFT, TextIndent);
+    sizer->Add(Gap, Gap);
+
+    m_statusText = MakeText(this, ComputeStatusMessage(), SentenceWrap);
+    sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
+    sizer->Add(Gap, Gap);
+
+    m_callToActionText = MakeText(this, ComputeCallToAction(), SentenceWrap);
+    sizer->Add(m_callToActionText, 0, wxLEFT, TextIndent);
+    sizer->Add(Gap, Gap);
+
+    wxString suitePath;
+    AwarenessApp* app = AwarenessApp::GetInstance();
+    const bool installed = app && app->FindInstalledSuite(suitePath);
+    const long linkStyle = wxBORDER_NONE | wxHL_ALIGN_LEFT;
+    if (installed)
+    {
+        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
+                                          _("Launch Ondrel Chromaset."), suitePath,
+                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+    }
+    else
+    {
+        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
+                                          _("Download Ondrel Chromaset."), SuiteProductPageUrl(),
+                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+    }
+    sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
+
+    SetSizerAndFit(sizer);
+    sizer->SetSizeHints(this);
+
+    StartWorker();
+}
+
+NotifierPanel::~NotifierPanel()
+{
+    RetireWorker();
+}
+
+void NotifierPanel::ShowStatus(const wxString& message)
+{
+    m_statusText->SetLabel(message);
+    m_statusText->Wrap(SentenceWrap);
+    Refresh(true);
+    Layout();
+    Update();
+}
+
+void NotifierPanel::RefreshStatus()
+{
+    ShowStatus(ComputeStatusMessage());
+    RetireWorker();
+    StartWorker();
+}
+
+void NotifierPanel::StartWorker()
+{
+    m_worker = new StatusRefreshThread(this);
+    if (m_worker->Create() != wxTHREAD_NO_ERROR || m_worker->Run() != wxTHREAD_NO_ERROR)
+    {
+        // The cycle stops until the next refresh.
+        delete m_worker;
+        m_worker = nullptr;
+    }
+}
+
+void NotifierPanel::RetireWorker()
+{
+    if (!m_worker)
+        return;
+    m_worker->SetOwner(nullptr);
+    // Delete() would not join a worker that has already ended; Wait() always does.
+    m_worker->Wait();
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+void NotifierPanel::OnInstrumentConnection(zelMeridanConnectionEvent&)
+{
+    ShowStatus(ComputeStatusMessage());
+}
+
+void NotifierPanel::OnStatusUpdate(zelStatusUpdateEvent& event)
+{
+    ShowStatus(event.GetMessage());
+}
+
+void NotifierPanel::OnInstrumentButton(zelMeridanButtonEvent&) {}

@@ -1,0 +1,47 @@
+// The body of the main window: an introduction to the instrument, the status sentence, the call
+// to action and the Launch or Download link. Owns the status refresh worker: there is exactly one
+// current worker from construction on, and the destructor waits for it. Main thread only.
+#pragma once
+
+#include <wx/panel.h>
+
+class StatusRefreshThread;
+class wxHyperlinkCtrl;
+class wxStaticText;
+class zelMeridanButtonEvent;
+class zelMeridanConnectionEvent;
+class zelStatusUpdateEvent;
+
+class NotifierPanel : public wxPanel
+{
+public:
+    NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                  long style, const wxString& name);
+    ~NotifierPanel() override;
+
+    // Shows the sentence at once, re-wrapped, and repaints.
+    void ShowStatus(const wxString& message);
+
+    // Shows a freshly computed sentence, retires the current worker (waiting for it) and starts
+    // the next one.
+    void RefreshStatus();
+
+    const wxStaticText* GetStatusText() const { return m_statusText; }
+    const wxStaticText* GetCallToActionText() const { return m_callToActionText; }
+    const wxHyperlinkCtrl* GetSuiteLink() const { return m_suiteLink; }
+
+private:
+    void StartWorker();
+    void RetireWorker();
+
+    void OnInstrumentConnection(zelMeridanConnectionEvent& event);
+    void OnStatusUpdate(zelStatusUpdateEvent& event);
+    void OnInstrumentButton(zelMeridanButtonEvent& event);
+
+    StatusRefreshThread* m_worker;       // owned; null only when it could not be started
+    wxStaticText* m_statusText;          // child window
+    wxStaticText* m_callToActionText;    // child window
+    wxHyperlinkCtrl* m_suiteLink;        // child window
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,25 @@
+#include "notifier/NotifierSettings.h"
+
+#include "notifier/SettingsStore.h"
+
+namespace
+{
+
+const char* const StoreName = "ZEL Notifier";
+const char* const ShowInFutureKey = "ShowInFuture";
+const char* const Shown = "1";
+const char* const NotShown = "0";
+
+} // namespace
+
+bool NotifierSettings::GetShowInFuture()
+{
+    SettingsStore store(StoreName);
+    return store.ReadString(ShowInFutureKey, Shown) == Shown;
+}
+
+void NotifierSettings::SetShowInFuture(bool show)
+{
+    SettingsStore store(StoreName);
+    store.WriteString(ShowInFutureKey, show ? Shown : NotShown);
+}

@@ -1,0 +1,33 @@
+#include "notifier/StatusRefreshThread.h"
+
+#include "notifier/NotifierPanel.h"
+#include "notifier/StatusMessage.h"
+#include "notifier/StatusUpdateEvent.h"
+#include "notifier/TimerUpdateEvent.h"
+
+#include <wx/app.h>
+
+StatusRefreshThread::StatusRefreshThread(NotifierPanel* owner)
+    : wxThread(wxTHREAD_JOINABLE), m_owner(owner)
+{
+}
+
+wxThread::ExitCode StatusRefreshThread::Entry()
+{
+    if (m_owner.load())
+    {
+        zelStatusUpdateEvent status(0, zelEVT_STATUS_UPDATE, ComputeStatusMessage());
+        // The panel may have retired this worker while the sentence was computed.
+        if (NotifierPanel* owner = m_owner.load())
+        {
+            status.SetEventObject(owner);
+            owner->AddPendingEvent(status);
+        }
+    }
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+    {
+        zelTimerUpdateEvent timer(0, zelEVT_TIMER_UPDATE);
+        app->AddPendingEvent(timer);
+    }
+    return 0;
+}
