@@ -1,7 +1,6 @@
 #include "tests/fakes/RecordingDriver.h"
 
 #include <chrono>
-#include <thread>
 
 RecordingDriver& RecordingDriver::Get()
 {
@@ -83,10 +82,11 @@ int RecordingDriver::GetRegistrationCount() const
     return m_registrations;
 }
 
-void RecordingDriver::Hold(const std::string& function)
+void RecordingDriver::Hold(const std::string& function, std::thread::id except)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_heldFunction = function;
+    m_heldExcept = except;
 }
 
 bool RecordingDriver::WaitUntilHeld(int count, int timeoutMs)
@@ -120,7 +120,8 @@ void RecordingDriver::Record(const std::string& call, const std::string& functio
 {
     std::unique_lock<std::mutex> guard(m_lock);
     m_calls.push_back(call);
-    if (!m_heldFunction.empty() && m_heldFunction == function)
+    if (!m_heldFunction.empty() && m_heldFunction == function &&
+        std::this_thread::get_id() != m_heldExcept)
     {
         ++m_heldCount;
         m_changed.notify_all();

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RecordingDriver
@@ -36,9 +37,9 @@ public:
     void ClearCalls();
     int GetRegistrationCount() const;
 
-    // Makes calls to `function` (e.g. "I1_IsConnected") wait until Release(); WaitUntilHeld
-    // waits until `count` calls are waiting.
-    void Hold(const std::string& function);
+    // Makes calls to `function` (e.g. "I1_IsConnected") wait until Release(), except calls from
+    // the thread `except` (by default none); WaitUntilHeld waits until `count` calls are waiting.
+    void Hold(const std::string& function, std::thread::id except = std::thread::id());
     bool WaitUntilHeld(int count, int timeoutMs = 5000);
     void Release();
 
@@ -68,6 +69,7 @@ private:
     int32_t m_sampleCount = 0;
     std::vector<std::string> m_calls;
     std::string m_heldFunction;
+    std::thread::id m_heldExcept;
     int m_heldCount = 0;
     I1_DeviceMessageHandler m_handler = nullptr;
     int m_registrations = 0;

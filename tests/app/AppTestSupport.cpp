@@ -1,0 +1,78 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/AwarenessApp.h"
+#include "app/AwarenessDevice.h"
+#include "app/AwarenessFrame.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+
+#include <wx/log.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+namespace
+{
+
+StartupFacts g_facts;
+
+} // namespace
+
+AwarenessApp& StartedApp()
+{
+    static bool started = false;
+    AwarenessApp& app = wxGetApp();
+    if (!started)
+    {
+        started = true;
+        RecordingDriver::Get().SetConnected(false);
+        g_facts.initResult = app.CallOnInit();
+        g_facts.windowsAfterInit = static_cast<int>(wxTopLevelWindows.size());
+        g_facts.checkPendingAfterInit = app.IsCheckPending();
+        g_facts.timerCreated = app.GetRefreshTimer() != nullptr;
+        g_facts.timerRunning = app.GetRefreshTimer() && app.GetRefreshTimer()->IsRunning();
+        g_facts.loggingEnabled = wxLog::IsEnabled();
+        g_facts.measureOnButton = app.GetDevice() && app.GetDevice()->IsMeasureOnButton();
+        g_facts.windowOpenedByFirstIdle =
+            WaitFor([&] { return app.GetMainWindow() && app.GetMainWindow()->IsShown(); });
+        CloseMainWindow();
+    }
+    return app;
+}
+
+const StartupFacts& GetStartupFacts()
+{
+    StartedApp();
+    return g_facts;
+}
+
+AwarenessFrame* OpenMainWindow()
+{
+    AwarenessApp& app = StartedApp();
+    app.ShowMainWindow();
+    AwarenessFrame* frame = app.GetMainWindow();
+    WaitFor([&] { return frame->IsShownOnScreen() && frame->IsActive(); }, 3000);
+    return frame;
+}
+
+void CloseMainWindow()
+{
+    AwarenessApp& app = wxGetApp();
+    if (AwarenessFrame* frame = app.GetMainWindow())
+        frame->Destroy();
+    WaitFor([&] { return !app.GetMainWindow() && wxTopLevelWindows.empty(); });
+}
+
+bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)
+{
+    bool timedOut = false;
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        timedOut = true;
+        wxTheApp->ExitMainLoop();
+    });
+    watchdog.StartOnce(timeoutMs);
+    wxTheApp->CallAfter(action);
+    wxTheApp->MainLoop();
+    watchdog.Stop();
+    return !timedOut;
+}

@@ -1,0 +1,207 @@
+#include "app/AwarenessApp.h"
+#include "app/AwarenessFrame.h"
+#include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+#include "tests/harness/XProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+
+namespace
+{
+
+wxString StatusOf(const AwarenessFrame* frame)
+{
+    wxString label = frame->GetContentPanel()->GetNotifierPanel()->GetStatusText()->GetLabel();
+    label.Replace("\n", " ");
+    return label;
+}
+
+} // namespace
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AwarenessApp& app = StartedApp();
+        CloseMainWindow();
+        RecordingDriver::Get().Reset();
+        m_suite = wxFileName::CreateTempFileName("suite");
+        wxRemoveFile(m_suite);
+        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
+    }
+
+    void TearDown() override
+    {
+        CloseMainWindow();
+        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    void InstallSuite() { ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL)); }
+
+    static void Connect(const char* serial)
+    {
+        RecordingDriver::Get().SetConnected(true);
+        RecordingDriver::Get().SetInstrumentOption("SerialNumber", serial);
+    }
+
+    wxString m_suite;
+};
+
+TEST_F(MainWindowTest, Opens_CentredAboveOthersFixedSizeWithTheMatchingStatus)
+{
+    const struct
+    {
+        bool connected;
+        bool suite;
+        const char* status;
+    } cases[] = {
+        {false, true, "The ZEL Meridan is not connected."},
+        {true, true, "Your ZEL Meridan (4711) can also be used with Ondrel Chromaset 3.0 to create "
+                     "custom profiles."},
+        {true, false, "Did you know that your ZEL Meridan (4711) can also be used with Ondrel "
+                      "Chromaset 3.0 to create custom profiles?"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        CloseMainWindow();
+        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        if (c.suite)
+            InstallSuite();
+        RecordingDriver::Get().SetConnected(false);
+        if (c.connected)
+            Connect("4711");
+
+        AwarenessFrame* frame = OpenMainWindow();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetTitle(), "ZEL Meridan");
+        EXPECT_EQ(frame->GetClientSize(), wxSize(460, 350));
+        EXPECT_EQ(frame->GetMinClientSize(), wxSize(460, 350));
+        EXPECT_EQ(frame->GetMaxClientSize(), wxSize(460, 350));
+        EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+        EXPECT_TRUE(HasNetWmState("ZEL Meridan", "_NET_WM_STATE_ABOVE"));
+        EXPECT_EQ(StatusOf(frame), c.status);
+
+        const wxRect screen = wxDisplay(frame).GetGeometry();
+        const wxRect window = frame->GetScreenRect();
+        EXPECT_NEAR(window.GetLeft() + window.GetWidth() / 2, screen.GetWidth() / 2, 30);
+        EXPECT_NEAR(window.GetTop() + window.GetHeight() / 2, screen.GetHeight() / 2, 40);
+    }
+}
+
+TEST_F(MainWindowTest, Resizing_KeepsTheClientArea)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    frame->SetClientSize(700, 500);
+    PumpEvents(200);
+    EXPECT_EQ(frame->GetClientSize(), wxSize(460, 350));
+}
+
+TEST_F(MainWindowTest, ConnectWhileMinimised_RestoresRaisesAndRefreshes)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    frame->Iconize(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsIconized(); }));
+
+    Connect("5150");
+    RecordingDriver::Get().Notify(1000);
+    ASSERT_TRUE(WaitFor([&] { return !frame->IsIconized() && frame->IsShownOnScreen(); }));
+    EXPECT_TRUE(WaitFor([&] { return StatusOf(frame).Contains("(5150)"); }));
+    EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
+
+    RecordingDriver::Get().SetConnected(false);
+    frame->Iconize(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsIconized(); }));
+    RecordingDriver::Get().Notify(1);
+    ASSERT_TRUE(WaitFor([&] { return !frame->IsIconized(); }));
+    EXPECT_TRUE(WaitFor([&] { return StatusOf(frame) == "The ZEL Meridan is not connected."; }));
+}
+
+TEST_F(MainWindowTest, QuickConnectionChanges_CreateOneWindow)
+{
+    Connect("1");
+    for (int i = 0; i < 5; ++i)
+        RecordingDriver::Get().Notify(i % 2 ? 1 : 1000);
+    ASSERT_TRUE(WaitFor([] { return wxGetApp().GetMainWindow() != nullptr; }));
+    PumpEvents(300);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ButtonPress_ChangesNothing)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    const wxString before = StatusOf(frame);
+    Connect("42");
+    RecordingDriver::Get().ClearCalls();
+    RecordingDriver::Get().Notify(0);
+    PumpEvents(300);
+    EXPECT_EQ(StatusOf(frame), before);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u);
+    EXPECT_TRUE(RecordingDriver::Get().GetCalls().empty());
+}
+
+TEST_F(MainWindowTest, EveryWayOfDismissing_EndsTheMainLoop)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void(AwarenessFrame*)> dismiss;
+    } ways[] = {
+        {"Quit command",
+         [](AwarenessFrame* frame) {
+             wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+             frame->GetEventHandler()->ProcessEvent(quit);
+         }},
+        {"Close button",
+         [](AwarenessFrame* frame) {
+             const wxButton* close = frame->GetContentPanel()->GetShowInFuturePanel()->GetCloseButton();
+             wxUIActionSimulator sim;
+             sim.MouseMove(close->GetScreenRect().GetPosition() + close->GetSize() / 2);
+             sim.MouseClick();
+         }},
+        // The window manager's shortcut for the close box.
+        {"close box",
+         [](AwarenessFrame*) {
+             wxUIActionSimulator sim;
+             sim.KeyDown(WXK_F4, wxMOD_ALT);
+             sim.KeyUp(WXK_F4, wxMOD_ALT);
+         }},
+        {"Return", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_RETURN); }},
+        {"keypad Enter", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_NUMPAD_ENTER); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        AwarenessFrame* frame = OpenMainWindow();
+        ASSERT_TRUE(frame->IsActive());
+        EXPECT_TRUE(RunMainLoopUntilItEnds([&] { way.dismiss(frame); }, 5000));
+        EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
+        EXPECT_TRUE(wxTopLevelWindows.empty());
+    }
+}
+
+TEST_F(MainWindowTest, OtherKeys_DoNotDismiss)
+{
+    for (int key : {int('a'), int(WXK_F1), int(WXK_ESCAPE)})
+    {
+        SCOPED_TRACE(key);
+        AwarenessFrame* frame = OpenMainWindow();
+        EXPECT_FALSE(RunMainLoopUntilItEnds([&] { wxUIActionSimulator().Char(key); }, 800));
+        EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
+        EXPECT_TRUE(frame->IsShown());
+    }
+}
