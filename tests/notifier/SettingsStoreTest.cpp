@@ -1,122 +1,19 @@
+#include "tests/notifier/SettingsStoreFixture.h"
+
 #include "notifier/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filehistory.h>
-#include <wx/log.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include <iterator>
 
 namespace
 {
-
-const char* const kName = "ZEL Notifier";
-const char* const kFileName = "ZEL Notifier.conf";
-
-std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Text below U+0100 only, as UTF-16 with its byte-order mark.
-std::string Utf16(const std::string& latin1, bool bigEndian)
-{
-    std::string out = bigEndian ? "\xfe\xff" : "\xff\xfe";
-    for (char c : latin1)
-        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    return out;
-}
-
-std::vector<std::string> Entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-// Root passes every permission check. Dropping the overrides from this thread's effective
-// capabilities (the store runs on this thread too) makes a permission test mean the same for root
-// as for anyone else; for other users it changes nothing.
-class WithoutPermissionOverride
-{
-public:
-    WithoutPermissionOverride()
-    {
-        syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &=
-            ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
-        syscall(SYS_capset, &m_header, reduced);
-    }
-    ~WithoutPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-};
-
-class SettingsStoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_root = tmpl;
-        m_config = m_root / "config";
-        fs::create_directories(m_config);
-        for (const char* var : {"XDG_CONFIG_HOME", "HOME"})
-        {
-            const char* value = std::getenv(var);
-            m_savedEnv.emplace_back(var, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        for (const auto& [var, value] : m_savedEnv)
-        {
-            if (value)
-                setenv(var.c_str(), value->c_str(), 1);
-            else
-                unsetenv(var.c_str());
-        }
-        std::error_code ignored;
-        for (const fs::path& p : {m_config, File()})
-            fs::permissions(p, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_root, ignored);
-    }
-
-    fs::path File() const { return m_config / kFileName; }
-
-    wxLogNull m_noLog;
-    fs::path m_root;
-    fs::path m_config;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
-};
 
 TEST_F(SettingsStoreTest, ReadString_GivesStoredValueOrDefaultWhenKeyIsMissing)
 {
@@ -319,142 +216,6 @@ TEST_F(SettingsStoreTest, ListOperations_DoNothingWithoutAListOrWithoutRoomInIt)
         store.SaveList("recent", &none);
     }
     EXPECT_FALSE(fs::exists(File()));
-}
-
-// Whatever the toolkit makes of such a file, the reads give their defaults, and a write either
-// lands readably or, where the file could not be read, leaves it as it was.
-TEST_F(SettingsStoreTest, CorruptFile_GivesDefaultsAndAWriteNeverLeavesItUnreadable)
-{
-    const struct
-    {
-        const char* label;
-        std::string bytes;
-    } cases[] = {
-        {"binary with NULs", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0=\n", 20)},
-        {"only NULs", std::string(64, '\0')},
-        {"invalid UTF-8", "\xc3\x28\xa0\xa1\n\xff\xfd=\x80\n\xed\xa0\x80\n"},
-        {"UTF-16 mark, odd length", "\xff\xfe\x41"},
-        {"UTF-16 mark, lone surrogate", std::string("\xff\xfe\x00\xd8\x41\x00", 6)},
-        {"UTF-32 mark, no code point", std::string("\xff\xfe\0\0\xff\xff\xff\xff", 8)},
-        {"NUL inside an entry", std::string("Name=a\0b\nShowInFuture=0\n", 24)},
-        {"one long line", std::string(1 << 20, 'x')},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        WriteBytes(File(), c.bytes);
-        {
-            SettingsStore store(kName);
-            EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "1");
-            EXPECT_EQ(store.ReadLong("Count", 7), 7);
-            store.WriteString("ShowInFuture", "0");
-        }
-        SettingsStore store(kName);
-        const bool landed = store.ReadString("ShowInFuture", "1") == "0";
-        EXPECT_TRUE(landed || ReadBytes(File()) == c.bytes);
-    }
-}
-
-TEST_F(SettingsStoreTest, FileInAnotherEncoding_IsReadAndRewrittenAsUtf8)
-{
-    const std::string latin1 = "ShowInFuture=0\nName=Zo\xeb\n";
-    const wxString name = wxString::FromUTF8("Zo\xc3\xab");
-    const struct
-    {
-        const char* label;
-        std::string bytes;
-    } cases[] = {
-        {"UTF-8 with mark", "\xef\xbb\xbfShowInFuture=0\nName=Zo\xc3\xab\n"},
-        {"UTF-16 little-endian", Utf16(latin1, false)},
-        {"UTF-16 big-endian", Utf16(latin1, true)},
-        {"Latin-1", latin1},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        WriteBytes(File(), c.bytes);
-        {
-            SettingsStore store(kName);
-            EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
-            EXPECT_EQ(store.ReadString("Name", ""), name);
-            store.WriteString("ShowInFuture", "1");
-        }
-        EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\nName=Zo\xc3\xab\n");
-        SettingsStore store(kName);
-        EXPECT_EQ(store.ReadString("ShowInFuture", "0"), "1");
-        EXPECT_EQ(store.ReadString("Name", ""), name);
-    }
-}
-
-TEST_F(SettingsStoreTest, UnreadableFile_GivesDefaultsAndIsNotOverwritten)
-{
-    WriteBytes(File(), "ShowInFuture=0\n");
-    fs::permissions(File(), fs::perms::none);
-    {
-        WithoutPermissionOverride asUser;
-        ASSERT_FALSE(std::ifstream(File()).is_open()) << "the file is still readable";
-        SettingsStore store(kName);
-        EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "1");
-        store.WriteString("ShowInFuture", "1");
-    }
-    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\n");
-}
-
-TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFileIntact)
-{
-    const std::string original = "ShowInFuture=1\nrecent0=/a\nrecent1=/b\n";
-    WriteBytes(File(), original);
-    fs::permissions(m_config, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        WithoutPermissionOverride asUser;
-        ASSERT_FALSE(std::ofstream(m_config / "probe").is_open()) << "the folder is writable";
-        SettingsStore store(kName);
-        EXPECT_NO_THROW(store.WriteString("ShowInFuture", "0"));
-        EXPECT_NO_THROW(store.WriteLong("Count", 3));
-        EXPECT_TRUE(store.RemoveKey("recent1", true));
-        wxFileHistory one(2);
-        one.AddFileToHistory("/z");
-        store.SaveList("recent", &one);
-    }
-    fs::permissions(m_config, fs::perms::owner_all);
-    EXPECT_EQ(ReadBytes(File()), original);
-    EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
-}
-
-TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate)
-{
-    const struct
-    {
-        const char* label;
-        std::optional<fs::path> xdgConfigHome;
-        fs::path folder;
-        bool created;
-    } cases[] = {
-        {"existing folder", m_config, m_config, false},
-        {"folder not there yet", m_root / "new" / "nested", m_root / "new" / "nested", true},
-        {"variable empty", fs::path(), m_root / "home" / ".config", true},
-        {"variable unset", std::nullopt, m_root / "home2" / ".config", true},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        setenv("HOME", c.folder.parent_path().c_str(), 1);
-        if (c.xdgConfigHome)
-            setenv("XDG_CONFIG_HOME", c.xdgConfigHome->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        {
-            SettingsStore store(kName);
-            store.WriteString("ShowInFuture", "0");
-        }
-        EXPECT_EQ(ReadBytes(c.folder / kFileName), "ShowInFuture=0\n");
-        EXPECT_EQ(Entries(c.folder), std::vector<std::string>{kFileName});
-        if (c.created)
-        {
-            EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
-        }
-    }
 }
 
 } // namespace
