@@ -64,7 +64,7 @@ TEST(DriverInstrument, Options_RoundTripOverDefaults)
     EXPECT_EQ(Option("MeasurementMode"), "SingleReflectance");
     EXPECT_EQ(Option("Beep"), "yes");
     EXPECT_GT(std::atoll(Option("LastCalibrationTime").c_str()), 7200);
-    EXPECT_EQ(I1_GetOption("Recognition"), nullptr);
+    EXPECT_EQ(I1_GetOption("NeverSet"), nullptr);
     EXPECT_EQ(I1_GetOption(nullptr), nullptr);
 
     EXPECT_EQ(I1_SetOption("Beep", "no"), I1_OK);

@@ -82,6 +82,7 @@ TEST(DriverNotifications, Handler_GetsEachSimulatorChangeWithin100ms)
 {
     RunSimOk({"disconnect"});
     ASSERT_EQ(I1_RegisterDeviceMessageHandler(RecordMain), I1_OK);
+    g_main.Take(0); // what earlier tests did while it was registered
     struct Step
     {
         std::vector<std::string> args;
@@ -108,6 +109,20 @@ TEST(DriverNotifications, Handler_GetsEachSimulatorChangeWithin100ms)
             EXPECT_LE(last - changed, kLatency);
         }
     }
+}
+
+TEST(DriverNotifications, Press_EachOfManyAtOnceIsDelivered)
+{
+    RunSimOk({"connect", "4711"});
+    ASSERT_EQ(I1_RegisterDeviceMessageHandler(RecordMain), I1_OK);
+    g_main.Take(0);
+    const size_t presses = 8;
+    std::vector<std::thread> pressers;
+    for (size_t i = 0; i < presses; ++i)
+        pressers.emplace_back([] { RunSimOk({"press"}); });
+    for (std::thread& t : pressers)
+        t.join();
+    EXPECT_EQ(g_main.Take(presses), std::vector<int32_t>(presses, I1_NOTIFY_BUTTON));
 }
 
 TEST(DriverNotifications, Register_AnnouncesNothingInForceAndAgainReplacesTheHandler)
