@@ -38,7 +38,11 @@ enum
     I1_OK = 0,
     I1_ERR_NOT_CONNECTED = 2,
     I1_ERR_BAD_ARGUMENT = 3,
-    I1_ERR_NO_SAMPLE = 4
+    I1_ERR_NO_SAMPLE = 4,
+    // I1_KeyPressed: the button has not been pressed since the previous call.
+    I1_ERR_NO_KEY_PRESSED = 5,
+    // The simulated instrument has no positioning table.
+    I1_ERR_NO_TABLE = 6
 };
 
 I1_API int32_t I1_IsConnected(void);

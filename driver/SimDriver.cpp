@@ -1,0 +1,230 @@
+#include "driver/SimDriver.h"
+
+#include "driver/SimSample.h"
+#include "driver/SimWatcher.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+// What "LastCalibrationTime" reads before the first calibration: far beyond any due limit.
+const char* const kNeverCalibrated = "2147483647";
+
+} // namespace
+
+SimDriver::SimDriver(SimStateFolder folder) : m_folder(std::move(folder))
+{
+    m_options["MeasurementMode"] = "SingleReflectance";
+    m_options["Beep"] = "yes";
+    SimState state;
+    std::string error;
+    if (m_folder.Read(state, error))
+        m_pressesSeen = state.presses;
+}
+
+SimDriver::~SimDriver()
+{
+    std::unique_ptr<SimWatcher> watcher;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        watcher = std::move(m_watcher);
+    }
+}
+
+bool SimDriver::Connected(SimState& state)
+{
+    std::string error;
+    return m_folder.Read(state, error) && state.connected;
+}
+
+void SimDriver::Follow(const SimState& state)
+{
+    if (state.connection == m_connection)
+        return;
+    m_connection = state.connection;
+    m_serial = state.serial;
+    m_sampleCount = 0;
+    m_calibratedAt.reset();
+}
+
+int32_t SimDriver::IsConnected()
+{
+    SimState state;
+    return Connected(state) ? I1_OK : I1_ERR_NOT_CONNECTED;
+}
+
+const char* SimDriver::GetOption(const char* name)
+{
+    thread_local std::string answer;
+    SimState state;
+    if (!name || !Connected(state))
+        return nullptr;
+    const std::string key = name;
+    if (key == "SerialNumber")
+    {
+        answer = state.serial;
+        return answer.c_str();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Follow(state);
+    if (key == "LastCalibrationTime")
+    {
+        if (!m_calibratedAt)
+            answer = kNeverCalibrated;
+        else
+            answer = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::steady_clock::now() - *m_calibratedAt)
+                                        .count());
+        return answer.c_str();
+    }
+    const auto found = m_options.find(key);
+    if (found == m_options.end())
+        return nullptr;
+    answer = found->second;
+    return answer.c_str();
+}
+
+int32_t SimDriver::SetOption(const char* name, const char* value)
+{
+    if (!name || !value)
+        return I1_ERR_BAD_ARGUMENT;
+    const std::string key = name;
+    // Both describe the instrument itself.
+    if (key == "SerialNumber" || key == "LastCalibrationTime")
+        return I1_ERR_BAD_ARGUMENT;
+    SimState state;
+    if (!Connected(state))
+        return I1_ERR_NOT_CONNECTED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_options[key] = value;
+    return I1_OK;
+}
+
+int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_watcher)
+    {
+        if (!handler)
+            return I1_OK;
+        m_watcher = std::make_unique<SimWatcher>(m_folder);
+    }
+    m_watcher->SetHandler(handler);
+    return I1_OK;
+}
+
+int32_t SimDriver::AddSamples(int32_t count)
+{
+    SimState state;
+    if (!Connected(state))
+        return I1_ERR_NOT_CONNECTED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Follow(state);
+    m_sampleCount += count;
+    return I1_OK;
+}
+
+int32_t SimDriver::TriggerMeasurement()
+{
+    return AddSamples(1);
+}
+
+int32_t SimDriver::Scan(int32_t patches)
+{
+    if (patches < 1 || patches > kMaxScanPatches)
+    {
+        SimState state;
+        return Connected(state) ? I1_ERR_BAD_ARGUMENT : I1_ERR_NOT_CONNECTED;
+    }
+    return AddSamples(patches);
+}
+
+int32_t SimDriver::Calibrate()
+{
+    SimState state;
+    if (!Connected(state))
+        return I1_ERR_NOT_CONNECTED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Follow(state);
+    m_calibratedAt = std::chrono::steady_clock::now();
+    return I1_OK;
+}
+
+int32_t SimDriver::GetNumberOfAvailableSamples()
+{
+    SimState state;
+    if (!Connected(state))
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Follow(state);
+    return m_sampleCount;
+}
+
+int32_t SimDriver::ReadSample(int32_t index, SimSample& sample)
+{
+    SimState state;
+    if (!Connected(state))
+        return I1_ERR_NOT_CONNECTED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Follow(state);
+    if (index < 0 || index >= m_sampleCount)
+        return I1_ERR_NO_SAMPLE;
+    sample = MakeSimSample(m_serial, index);
+    return I1_OK;
+}
+
+int32_t SimDriver::GetSpectrum(I1_Cell cells[36], int32_t index)
+{
+    SimSample sample;
+    if (!cells)
+        return I1_ERR_BAD_ARGUMENT;
+    const int32_t result = ReadSample(index, sample);
+    if (result == I1_OK)
+        std::copy(std::begin(sample.spectrum), std::end(sample.spectrum), cells);
+    return result;
+}
+
+int32_t SimDriver::GetTriStimulus(I1_Cell cells[3], int32_t index)
+{
+    SimSample sample;
+    if (!cells)
+        return I1_ERR_BAD_ARGUMENT;
+    const int32_t result = ReadSample(index, sample);
+    if (result == I1_OK)
+        std::copy(std::begin(sample.tristimulus), std::end(sample.tristimulus), cells);
+    return result;
+}
+
+int32_t SimDriver::GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index)
+{
+    SimSample sample;
+    if (!cells)
+        return I1_ERR_BAD_ARGUMENT;
+    const int32_t result = ReadSample(index, sample);
+    if (result == I1_OK)
+    {
+        std::copy(std::begin(sample.densities), std::end(sample.densities), cells);
+        if (extra)
+            *extra = 0;
+    }
+    return result;
+}
+
+int32_t SimDriver::KeyPressed()
+{
+    SimState state;
+    if (!Connected(state))
+        return I1_ERR_NOT_CONNECTED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool pressed = m_pressesSeen && state.presses > *m_pressesSeen;
+    m_pressesSeen = state.presses;
+    return pressed ? I1_OK : I1_ERR_NO_KEY_PRESSED;
+}
+
+int32_t SimDriver::TableOperation()
+{
+    SimState state;
+    return Connected(state) ? I1_ERR_NO_TABLE : I1_ERR_NOT_CONNECTED;
+}

@@ -1,0 +1,72 @@
+// The simulated instrument as one process's driver sees it. Connection, serial number and button
+// presses come from the shared state on every call, so every change made with meridan-sim is seen
+// at once; options, samples and the calibration time belong to this object. Samples and the
+// calibration belong to one connection: a new connect starts without them.
+// Every function may be called from any thread. Results follow the driver's conventions
+// (driver/MeridanDriver.h).
+#pragma once
+
+#include "driver/MeridanDriver.h"
+#include "driver/SimState.h"
+#include "driver/SimStateFolder.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class SimWatcher;
+struct SimSample;
+
+class SimDriver
+{
+public:
+    explicit SimDriver(SimStateFolder folder);
+    // Stops the notification thread first: no handler call once the destructor has begun.
+    ~SimDriver();
+    SimDriver(const SimDriver&) = delete;
+    SimDriver& operator=(const SimDriver&) = delete;
+
+    int32_t IsConnected();
+    // The text stays valid on the calling thread until its next GetOption (on any SimDriver).
+    const char* GetOption(const char* name);
+    int32_t SetOption(const char* name, const char* value);
+    int32_t RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
+
+    int32_t TriggerMeasurement();
+    // Adds `patches` samples, 1 to kMaxScanPatches.
+    int32_t Scan(int32_t patches);
+    int32_t Calibrate();
+    int32_t GetNumberOfAvailableSamples();
+    int32_t GetSpectrum(I1_Cell cells[36], int32_t index);
+    int32_t GetTriStimulus(I1_Cell cells[3], int32_t index);
+    int32_t GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index);
+
+    int32_t KeyPressed();
+    // The simulated instrument has no positioning table.
+    int32_t TableOperation();
+
+    static const int32_t kMaxScanPatches = 256;
+
+private:
+    // Reads the shared state; false when no instrument is connected or the folder is unusable.
+    bool Connected(SimState& state);
+    // Moves samples and calibration on to the state's connection. Call with m_mutex held.
+    void Follow(const SimState& state);
+    int32_t AddSamples(int32_t count);
+    int32_t ReadSample(int32_t index, SimSample& sample);
+
+    const SimStateFolder m_folder;
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_options;
+    uint64_t m_connection = 0;
+    std::string m_serial;
+    int32_t m_sampleCount = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_calibratedAt;
+    std::optional<uint64_t> m_pressesSeen;
+    // Created by the first registration; declared last so that it stops first.
+    std::unique_ptr<SimWatcher> m_watcher;
+};

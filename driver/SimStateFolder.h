@@ -1,0 +1,43 @@
+// Where the simulated instrument's state lives: $XDG_RUNTIME_DIR/zel-meridan-sim/, private to the
+// user and kept for the login session. Every read and write checks the folder again: it must be a
+// real folder (not a link) of the user's own, closed to group and others. Writers take a lock in
+// the folder and replace the state file atomically, so readers never see half a record.
+// Safe to use from several threads and processes at once.
+#pragma once
+
+#include "driver/SimState.h"
+
+#include <functional>
+#include <string>
+
+class SimStateFolder
+{
+public:
+    // `runtimeDir` is the value of XDG_RUNTIME_DIR, empty when it is unset.
+    explicit SimStateFolder(std::string runtimeDir);
+    static SimStateFolder FromEnvironment();
+
+    const std::string& Path() const { return m_path; }
+
+    // True with the current state; a folder or file that does not exist yet reads as the initial
+    // (disconnected) state. False with `error` set when the folder is refused or the record is
+    // unreadable.
+    bool Read(SimState& state, std::string& error) const;
+
+    // Creates the folder (mode 0700) when missing, then, holding the lock, reads the state and
+    // lets `change` alter it; the state is written back when it changed. `change` returns false
+    // with `error` set to leave the state untouched. False with `error` on any failure.
+    bool Update(const std::function<bool(SimState&, std::string&)>& change,
+                std::string& error) const;
+
+private:
+    bool CheckRuntimeDir(std::string& error) const;
+    // Opens the folder for reading or writing; -1 with `error` when refused, and -1 with `error`
+    // empty when it does not exist and `create` is false.
+    int OpenFolder(bool create, std::string& error) const;
+    bool ReadIn(int folder, SimState& state, std::string& error) const;
+    bool WriteIn(int folder, const SimState& state, std::string& error) const;
+
+    std::string m_runtimeDir;
+    std::string m_path;
+};

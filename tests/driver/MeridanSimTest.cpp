@@ -1,0 +1,180 @@
+#include "tests/driver/SimCommand.h"
+
+#include "driver/MeridanDriver.h"
+#include "driver/SimDriver.h"
+#include "driver/SimStateFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string StateFile(const std::string& runtimeDir)
+{
+    return runtimeDir + "/zel-meridan-sim/state";
+}
+
+std::string ProcessRuntimeDir()
+{
+    return std::getenv("XDG_RUNTIME_DIR");
+}
+
+struct BadInput
+{
+    std::vector<std::string> args;
+    const char* message;
+};
+
+} // namespace
+
+TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
+{
+    ASSERT_EQ(RunSim({"connect", "4711"}).status, 0);
+    const std::string stateFile = StateFile(ProcessRuntimeDir());
+    const auto before = ReadFileText(stateFile);
+    ASSERT_TRUE(before);
+
+    const std::vector<BadInput> cases = {
+        {{}, "no command given"},
+        {{"connect"}, "needs a serial number"},
+        {{"connect", ""}, "serial number is empty"},
+        {{"connect", "47\t11"}, "control character"},
+        {{"connect", "4711\n"}, "control character"},
+        {{"connect", "47\x7f"}, "control character"},
+        {{"connect", "47\xc2\x85"}, "control character"},
+        {{"connect", "47\xff"}, "not valid UTF-8"},
+        {{"connect", std::string(65, '7')}, "longer than 64 characters"},
+        {{"connect", std::string(64, '7') + "\xc3\xbc"}, "longer than 64 characters"},
+        {{"connect", "4712", "4713"}, "too many arguments"},
+        {{"disconnect", "now"}, "too many arguments"},
+        {{"press", "twice"}, "too many arguments"},
+        {{"status", "-v"}, "too many arguments"},
+        {{"--help", "connect"}, "takes no arguments"},
+        {{"plug", "4712"}, "unknown command 'plug'"},
+        {{"Connect", "4712"}, "unknown command 'Connect'"},
+    };
+    for (const BadInput& c : cases)
+    {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE("meridan-sim " + shown);
+        const SimResult r = RunSim(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFileText(stateFile), before);
+    }
+    EXPECT_EQ(RunSim({"status"}).out, "connected 4711\n");
+}
+
+TEST(MeridanSim, Press_WhileDisconnectedFailsAndLeavesStateUnchanged)
+{
+    ASSERT_EQ(RunSim({"disconnect"}).status, 0);
+    const auto before = ReadFileText(StateFile(ProcessRuntimeDir()));
+    const SimResult r = RunSim({"press"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no instrument is connected"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileText(StateFile(ProcessRuntimeDir())), before);
+}
+
+TEST(MeridanSim, Connect_AcceptsSerialsAtTheLimits)
+{
+    for (const std::string& serial :
+         {std::string("1"), std::string(64, '9'), std::string(63, '9') + "\xc3\xbc",
+          std::string("Z\xc3\xbcrich 07")})
+    {
+        SCOPED_TRACE(serial);
+        const SimResult r = RunSim({"connect", serial});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(RunSim({"status"}).out, "connected " + serial + "\n");
+    }
+    EXPECT_EQ(RunSim({"disconnect"}).status, 0);
+    EXPECT_EQ(RunSim({"status"}).out, "disconnected\n");
+}
+
+TEST(MeridanSim, StateFolder_IsCreatedPrivate)
+{
+    const TempFolder runtime;
+    const mode_t old = umask(0);
+    const SimResult r = RunSimIn(runtime.Path(), {"connect", "4711"});
+    umask(old);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat info = {};
+    ASSERT_EQ(lstat((runtime.Path() + "/zel-meridan-sim").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(SimDriver(SimStateFolder(runtime.Path())).IsConnected(), I1_OK);
+}
+
+TEST(MeridanSim, StateFolder_RefusedWhenOpenToOthersOrNotTheUsersOwn)
+{
+    struct Spoil
+    {
+        const char* name;
+        std::function<bool(const std::string& folder)> apply;
+        const char* message;
+    };
+    const std::vector<Spoil> cases = {
+        {"open to group", [](const std::string& f) { return chmod(f.c_str(), 0750) == 0; },
+         "open to group or others (mode 0750)"},
+        {"open to others", [](const std::string& f) { return chmod(f.c_str(), 0701) == 0; },
+         "open to group or others (mode 0701)"},
+        {"a link to a private folder",
+         [](const std::string& f)
+         {
+             return rename(f.c_str(), (f + ".real").c_str()) == 0 &&
+                    symlink((f + ".real").c_str(), f.c_str()) == 0;
+         },
+         "it is not a folder"},
+        {"another user's", [](const std::string& f) { return chown(f.c_str(), 65534, 65534) == 0; },
+         "belongs to another user"},
+    };
+    for (const Spoil& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && geteuid() != 0)
+            continue; // only root can give a folder away
+        const TempFolder runtime;
+        const std::string folder = runtime.Path() + "/zel-meridan-sim";
+        ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+        ASSERT_TRUE(c.apply(folder));
+        const auto before = ReadFileText(folder + "/state");
+        ASSERT_TRUE(before);
+
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"status"}, {"connect", "4712"}, {"press"}})
+        {
+            const SimResult r = RunSimIn(runtime.Path(), args);
+            EXPECT_EQ(r.status, 1) << args[0];
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadFileText(folder + "/state"), before);
+        SimDriver driver{SimStateFolder(runtime.Path())};
+        EXPECT_EQ(driver.IsConnected(), I1_ERR_NOT_CONNECTED);
+        EXPECT_EQ(driver.GetOption("SerialNumber"), nullptr);
+    }
+}
+
+TEST(MeridanSim, RuntimeDir_RefusedWhenUnsetOrRelative)
+{
+    const SimResult unset = RunSimIn(std::nullopt, {"connect", "4711"});
+    EXPECT_EQ(unset.status, 1);
+    EXPECT_NE(unset.err.find("XDG_RUNTIME_DIR is not set"), std::string::npos) << unset.err;
+
+    const SimResult relative = RunSimIn(std::string("run/user"), {"status"});
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_NE(relative.err.find("XDG_RUNTIME_DIR is not an absolute path"), std::string::npos)
+        << relative.err;
+
+    EXPECT_EQ(SimDriver(SimStateFolder("")).IsConnected(), I1_ERR_NOT_CONNECTED);
+    EXPECT_EQ(SimDriver(SimStateFolder("run/user")).IsConnected(), I1_ERR_NOT_CONNECTED);
+}
