@@ -5,11 +5,10 @@
 
 wxString ReadXProperties(const wxString& title, const wxString& property)
 {
-    const wxScopedCharBuffer titleText = title.utf8_str();
-    const wxScopedCharBuffer propertyText = property.utf8_str();
-    const char* const argv[] = {"xprop", "-name", titleText.data(), propertyText.data(), nullptr};
+    // The toolkit splits the command itself, honouring the quotes; no shell runs.
+    const wxString command = "xprop -name \"" + title + "\" " + property;
     wxArrayString output, errors;
-    if (wxExecute(argv, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
+    if (wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
         return wxString();
     wxString text;
     for (const wxString& line : output)
