@@ -4,6 +4,7 @@
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include <plist/plist.h>
 
@@ -26,6 +27,7 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
 {
+    wxLogNull quiet;
     wxFFile file;
     if (!wxFileExists(path) || !file.Open(path, "rb"))
         return false;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace
 {
@@ -50,8 +53,11 @@ TEST(OpenBundle, StartsTheListedExecutableWithDocumentsUnchanged)
         RecordedLaunch launch;
         ASSERT_TRUE(WaitForRecordedLaunch(bundle, launch, 10000, "record er"));
         EXPECT_EQ(ToUtf8(documents), launch.arguments);
-        // Detached: the program is not left to this process to reap.
+        // Detached: the program is not this process's child, and no child is left to reap.
         EXPECT_NE(static_cast<long>(::getpid()), launch.parentId);
+        errno = 0;
+        EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG));
+        EXPECT_EQ(ECHILD, errno);
         EXPECT_FALSE(wxFileExists(folder.Sub("pwned")));
     }
 }
