@@ -1,0 +1,72 @@
+#include "suite/SuiteLauncher.h"
+
+#include "platform/Opener.h"
+#include "platform/Processes.h"
+#include "suite/CommandLineFile.h"
+#include "suite/SuiteCatalogue.h"
+
+#include <wx/arrstr.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+void OpenApplication(const wxString& bundlePath)
+{
+    Platform::OpenBundle(bundlePath);
+}
+
+void LaunchSuiteApp(int launchId, const wxString& commandLine)
+{
+    const char* bundleName = FindSuiteBundleName(launchId);
+    if (!bundleName)
+        return;
+    const wxString bundlePath = wxGetCwd() + wxFILE_SEP_PATH + wxString::FromUTF8(bundleName);
+    if (!wxDir::Exists(bundlePath.BeforeLast(wxFILE_SEP_PATH)))
+        return;
+
+    CommandLineFile handOff(wxString{});
+    handOff.WriteCommandLine(commandLine);
+
+    wxArrayString documents;
+    if (!handOff.GetName().empty())
+        documents.push_back(handOff.GetName());
+    Platform::OpenBundle(bundlePath, documents);
+}
+
+namespace
+{
+
+int CountSuiteProcesses()
+{
+    int hits = 0;
+    for (const std::string& name : Platform::ListProcessNames())
+    {
+        if (IsSuiteProcessName(name))
+            ++hits;
+    }
+    return hits;
+}
+
+} // namespace
+
+bool CheckSuiteProcesses(const std::function<void()>& pause)
+{
+    bool seen = false;
+    for (int pass = 1;; ++pass)
+    {
+        if (CountSuiteProcesses() == 0)
+            return seen;
+        seen = true;
+        if (pass == 3)
+            return seen;
+        pause();
+    }
+}
+
+bool CheckSuiteProcesses()
+{
+    return CheckSuiteProcesses([] { std::this_thread::sleep_for(std::chrono::seconds(1)); });
+}
