@@ -15,7 +15,7 @@ const char* const FallbackVersion = "1.1.0.01";
 wxString GetBundleVersion(const wxString& bundlePath)
 {
     wxString version;
-    if (ReadBundleString(bundlePath, "CFBundleShortVersionString", version))
+    if (Platform::ReadBundleString(bundlePath, "CFBundleShortVersionString", version))
         return version;
     return FallbackVersion;
 }
@@ -35,5 +35,5 @@ wxArrayString MakeAboutLines(const wxString& version)
 
 void ShowAboutBox()
 {
-    new ModuleSplash(wxID_ANY, MakeAboutLines(GetBundleVersion(GetMainBundlePath())));
+    new ModuleSplash(wxID_ANY, MakeAboutLines(GetBundleVersion(Platform::GetMainBundlePath())));
 }

@@ -9,7 +9,6 @@
 #include "resources/AppResources.h"
 #include "suite/Language.h"
 
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sysopt.h>
@@ -73,11 +72,10 @@ bool AwarenessApp::OnInit()
     SetAppName("ZEL Meridan");
     SetVendorName("Morvane");
 
-    SetupLanguage();
+    SetupLanguage(m_locale);
 
-    const wxString program = argc > 0 ? wxString(argv[0]) : wxString();
-    wxLocale::AddCatalogLookupPathPrefix(
-        wxFileName(program).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "../Resources/");
+    // For a program inside its bundle, the bundle's resources folder.
+    wxLocale::AddCatalogLookupPathPrefix(GetResourceFolder());
     m_locale.AddCatalog(CatalogName);
 
     wxSystemOptions::SetOption("mac.window-plain-transition", 1);

@@ -6,7 +6,7 @@
 #include "notifier/ContentPanel.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
-#include "suite/WebLinks.h"
+#include "suite/WebLink.h"
 
 #include <wx/hyperlink.h>
 #include <wx/intl.h>

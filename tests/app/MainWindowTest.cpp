@@ -1,8 +1,11 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
+#include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "platform/Opener.h"
+#include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
@@ -13,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/hyperlink.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -203,5 +207,43 @@ TEST_F(MainWindowTest, OtherKeys_DoNotDismiss)
         EXPECT_FALSE(RunMainLoopUntilItEnds([&] { wxUIActionSimulator().Char(key); }, 800));
         EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
         EXPECT_TRUE(frame->IsShown());
+    }
+}
+
+TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenCloses)
+{
+    for (const bool installed : {true, false})
+    {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        if (installed)
+            InstallSuite();
+        wxArrayString bundles, links;
+        Platform::ScopedBundleOpener bundleOpener(
+            [&](const wxString& path, const wxArrayString&) {
+                bundles.Add(path);
+                return true;
+            });
+        Platform::ScopedBrowserOpener browser([&](const wxString& url) {
+            links.Add(url);
+            return true;
+        });
+
+        AwarenessFrame* frame = OpenMainWindow();
+        wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
+        EXPECT_TRUE(RunMainLoopUntilItEnds(
+            [&] { frame->GetContentPanel()->GetNotifierPanel()->GetEventHandler()->ProcessEvent(click); },
+            5000));
+        EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
+        if (installed)
+        {
+            EXPECT_EQ(bundles, wxArrayString(1, m_suite + "/primary.app"));
+            EXPECT_TRUE(links.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(bundles.empty());
+            EXPECT_EQ(links, wxArrayString(1, SuiteProductPageUrl()));
+        }
     }
 }
