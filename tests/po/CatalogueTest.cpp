@@ -1,0 +1,203 @@
+// The message catalogues against the texts of the program: every text of the template
+// (extracted from the sources at test time) translated in every catalogue, placeholders intact,
+// headers complete, and the compiled catalogues readable by the toolkit.
+#include "tests/po/FormatPlaceholders.h"
+#include "tests/po/PoFile.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> Languages()
+{
+    std::vector<std::string> codes;
+    std::stringstream list(ZEL_CATALOGUE_LANGUAGES);
+    for (std::string code; std::getline(list, code, ',');)
+        codes.push_back(code);
+    return codes;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The creation date is the one line of a template that changes on every extraction.
+std::string WithoutCreationDate(std::string text)
+{
+    const size_t start = text.find("\"POT-Creation-Date:");
+    if (start != std::string::npos)
+        text.erase(start, text.find('\n', start) + 1 - start);
+    return text;
+}
+
+std::string Quoted(const PoEntry& entry)
+{
+    return "\"" + entry.id + "\"" + (entry.context.empty() ? "" : " (" + entry.context + ")");
+}
+
+class Catalogues : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        ASSERT_TRUE(ReadPoFile(ZEL_EXTRACTED_TEMPLATE, s_template, error))
+            << error << " (the po.extract fixture writes it)";
+        for (const std::string& code : Languages())
+        {
+            const std::string path = std::string(ZEL_CATALOGUE_FOLDER) + "/" + code + ".po";
+            ASSERT_TRUE(ReadPoFile(path, s_catalogues[code], error)) << error;
+        }
+    }
+
+    static std::vector<PoEntry> s_template;
+    static std::map<std::string, std::vector<PoEntry>> s_catalogues;
+};
+
+std::vector<PoEntry> Catalogues::s_template;
+std::map<std::string, std::vector<PoEntry>> Catalogues::s_catalogues;
+
+} // namespace
+
+TEST(Template, CommittedCopyMatchesTheSources)
+{
+    const std::string extracted = ReadText(ZEL_EXTRACTED_TEMPLATE);
+    ASSERT_FALSE(extracted.empty())
+        << "the po.extract fixture did not write " << ZEL_EXTRACTED_TEMPLATE;
+    EXPECT_EQ(WithoutCreationDate(ReadText(ZEL_COMMITTED_TEMPLATE)), WithoutCreationDate(extracted))
+        << "po/" ZEL_CATALOGUE_NAME ".pot is out of date: run `cmake --build <build> --target pot`"
+           " (then `--target po-merge`) and translate the new texts";
+}
+
+TEST(Template, CataloguesExistForExactlyTheBuiltLanguages)
+{
+    std::vector<std::string> found;
+    wxDir folder(ZEL_CATALOGUE_FOLDER);
+    ASSERT_TRUE(folder.IsOpened());
+    wxString name;
+    for (bool more = folder.GetFirst(&name, "*.po", wxDIR_FILES); more;
+         more = folder.GetNext(&name))
+        found.push_back(wxFileName(name).GetName().ToStdString());
+    std::vector<std::string> built = Languages();
+    std::sort(found.begin(), found.end());
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(found, built) << "po/CMakeLists.txt builds ZEL_CATALOGUE_LANGUAGES only";
+}
+
+TEST_F(Catalogues, TranslateEveryTextOfTheTemplate)
+{
+    for (const auto& [code, entries] : s_catalogues)
+    {
+        std::vector<std::string> problems;
+        for (const PoEntry& wanted : s_template)
+        {
+            if (wanted.id.empty())
+                continue;
+            const PoEntry* entry = FindEntry(entries, wanted.context, wanted.id);
+            if (!entry)
+                problems.push_back("missing " + Quoted(wanted));
+            else if (entry->fuzzy)
+                problems.push_back("fuzzy " + Quoted(wanted));
+            else if (entry->strings.empty() ||
+                     std::any_of(entry->strings.begin(), entry->strings.end(),
+                                 [](const std::string& s) { return s.empty(); }))
+                problems.push_back("untranslated " + Quoted(wanted));
+        }
+        std::string list;
+        for (const std::string& problem : problems)
+            list += "\n  " + problem;
+        EXPECT_TRUE(problems.empty()) << code << ".po:" << list;
+    }
+}
+
+TEST_F(Catalogues, KeepThePlaceholdersOfEachText)
+{
+    for (const auto& [code, entries] : s_catalogues)
+        for (const PoEntry& entry : entries)
+        {
+            if (entry.id.empty())
+                continue;
+            const auto single = FormatPlaceholders(entry.id);
+            const auto plural = FormatPlaceholders(entry.idPlural);
+            for (size_t i = 0; i < entry.strings.size(); ++i)
+            {
+                const std::string& text = entry.strings[i];
+                if (text.empty())
+                    continue;
+                const auto found = FormatPlaceholders(text);
+                // A plural form may follow either English form (one form only in Japanese).
+                const bool matches = entry.idPlural.empty()
+                                         ? found == single
+                                         : found == plural || (i == 0 && found == single);
+                EXPECT_TRUE(matches)
+                    << code << ".po: " << Quoted(entry) << " -> \"" << text << "\"";
+            }
+        }
+}
+
+TEST_F(Catalogues, DeclareUtf8TheirLanguageAndPluralForms)
+{
+    for (const auto& [code, entries] : s_catalogues)
+    {
+        EXPECT_EQ(HeaderField(entries, "Content-Type"), "text/plain; charset=UTF-8") << code;
+        EXPECT_EQ(HeaderField(entries, "Language"), code) << code;
+        const std::string plural = HeaderField(entries, "Plural-Forms");
+        EXPECT_EQ(plural.rfind("nplurals=", 0), 0u) << code << ": " << plural;
+        EXPECT_NE(plural.find("plural="), plural.find("nplurals=") + 1) << code << ": " << plural;
+    }
+}
+
+TEST_F(Catalogues, CompiledCataloguesLoadThroughTheLocaleAndTranslateClose)
+{
+    // A prefix of the test's own holding the bundle's compiled catalogues in the same layout.
+    std::string pattern = wxFileName::GetTempDir().ToStdString() + "/catalogues-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const wxString prefix = wxString::FromUTF8(pattern);
+    for (const std::string& code : Languages())
+    {
+        const wxString built =
+            wxString::FromUTF8(ZEL_BUNDLE_RESOURCES) + "/" + code + "/" + ZEL_CATALOGUE_NAME ".mo";
+        ASSERT_TRUE(wxFileExists(built)) << built << " was not built";
+        ASSERT_TRUE(wxFileName::Mkdir(prefix + "/" + code));
+        ASSERT_TRUE(wxCopyFile(built, prefix + "/" + code + "/" + ZEL_CATALOGUE_NAME ".mo"));
+    }
+    wxLocale::AddCatalogLookupPathPrefix(prefix);
+
+    for (const std::string& code : Languages())
+    {
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(code);
+        ASSERT_NE(info, nullptr) << code;
+        const PoEntry* close = FindEntry(s_catalogues[code], "", "Close");
+        ASSERT_TRUE(close && !close->strings.empty()) << code << ".po lacks \"Close\"";
+
+        wxLocale locale;
+        {
+            // The C library may lack this locale; the catalogue lookup does not need it.
+            wxLogNull quiet;
+            locale.Init(info->Language, wxLOCALE_DONT_LOAD_DEFAULT);
+        }
+        EXPECT_TRUE(locale.AddCatalog(ZEL_CATALOGUE_NAME)) << code;
+        EXPECT_EQ(locale.GetString("Close", ZEL_CATALOGUE_NAME).utf8_string(), close->strings[0])
+            << code;
+    }
+    wxFileName::Rmdir(prefix, wxPATH_RMDIR_RECURSIVE);
+}
