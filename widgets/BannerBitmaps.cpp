@@ -110,8 +110,7 @@ FittedText FitTextLines(const wxFont& font, const wxArrayString& lines, int widt
 }
 
 wxBitmap RenderTextLines(const wxSize& size, const wxPoint& position, const wxFont& font,
-                         const wxArrayString& lines, const wxColour& colour, int flags,
-                         int spacing)
+                         const wxArrayString& lines, const wxColour& colour, int flags, int spacing)
 {
     const bool whiteOnBlack = IsLightTextColour(colour);
     const FittedText fitted = FitTextLines(font, lines, size.x, spacing);
@@ -171,11 +170,10 @@ wxBitmap MakeBannerBitmap(wxWindow* window, const wxBitmap& background, const wx
     if (!background.IsOk())
         return wxBitmap();
     const int iconWidth = icon.IsOk() ? icon.GetWidth() : 0;
-    const wxBitmap textBitmap =
-        RenderText(background.GetSize(),
-                   wxPoint(iconWidth + origin.x + 16, background.GetHeight() / 2 + origin.y),
-                   window->GetFont(), text, window->GetForegroundColour(),
-                   wxALIGN_CENTRE_VERTICAL, 0);
+    const wxBitmap textBitmap = RenderText(
+        background.GetSize(),
+        wxPoint(iconWidth + origin.x + 16, background.GetHeight() / 2 + origin.y),
+        window->GetFont(), text, window->GetForegroundColour(), wxALIGN_CENTRE_VERTICAL, 0);
     return ComposeBitmaps(ComposeBitmaps(background, icon, wxPoint(6, 2)), textBitmap,
                           wxDefaultPosition);
 }

@@ -94,8 +94,7 @@ wxColour HalfMix(const wxColour& a, const wxColour& b)
 {
     const auto half = [](int x, int y)
     { return static_cast<unsigned char>(static_cast<int>(x * 0.5 + y * 0.5)); };
-    return wxColour(half(a.Red(), b.Red()), half(a.Green(), b.Green()),
-                    half(a.Blue(), b.Blue()));
+    return wxColour(half(a.Red(), b.Red()), half(a.Green(), b.Green()), half(a.Blue(), b.Blue()));
 }
 
 std::vector<GradientRow> GradientRows(int height, const wxColour& top, const wxColour& bottom)

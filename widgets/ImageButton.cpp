@@ -53,10 +53,11 @@ wxBEGIN_EVENT_TABLE(ImageButton, wxControl)
     EVT_KILL_FOCUS(ImageButton::OnKillFocus)
     EVT_MOUSE_CAPTURE_LOST(ImageButton::OnMouseCaptureLost)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& label,
-                         const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& label,
+                             const wxPoint& pos, const wxSize& size, long style,
+                             const wxString& name)
     : m_autoDraw((style & wxBU_AUTODRAW) != 0)
 {
     wxControl::Create(parent, id, pos, size, ToolkitStyle(style), wxDefaultValidator, name);
@@ -187,8 +188,8 @@ wxBitmap ImageButton::FadeBitmap(const wxBitmap& source, const wxColour& colour,
 wxSize ImageButton::DoGetBestSize() const
 {
     wxSize best(0, 0);
-    for (const wxBitmap* bitmap : {&m_bitmapLabel, &m_bitmapDisabled, &m_bitmapHover,
-                                   &m_bitmapPressed})
+    for (const wxBitmap* bitmap :
+         {&m_bitmapLabel, &m_bitmapDisabled, &m_bitmapHover, &m_bitmapPressed})
     {
         if (bitmap->IsOk())
         {

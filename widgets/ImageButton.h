@@ -73,11 +73,11 @@ protected:
     // Marks the buffer dirty and refreshes the whole window.
     void Repaint();
 
-    wxBitmap m_bitmapLabel;    // normal bitmap
-    wxBitmap m_bitmapHover;    // pointer over the button; invalid until set
-    wxBitmap m_bitmapPressed;  // pressed; invalid until set
-    wxBitmap m_bitmapToggled;  // toggled on in auto-draw mode; invalid until set
-    wxBitmap m_bitmapDisabled; // disabled; faded from the label unless set explicitly
+    wxBitmap m_bitmapLabel;             // normal bitmap
+    wxBitmap m_bitmapHover;             // pointer over the button; invalid until set
+    wxBitmap m_bitmapPressed;           // pressed; invalid until set
+    wxBitmap m_bitmapToggled;           // toggled on in auto-draw mode; invalid until set
+    wxBitmap m_bitmapDisabled;          // disabled; faded from the label unless set explicitly
     std::unique_ptr<wxBitmap> m_buffer; // last rendering, client sized; null before first paint
     bool m_explicitDisabled = false;    // SetBitmapDisabled was called: never regenerate
     bool m_ownBackground = false;       // a background colour was set; never reset

@@ -79,8 +79,8 @@ void ImageButton::Render(const wxSize& size)
         FillWithParentBackground(dc, size);
     }
 
-    const Helper::FaceColours colours = Helper::ChooseFaceColours(
-        look.pressedLook, m_toggled, Helper::CurrentSystemFaceColours());
+    const Helper::FaceColours colours =
+        Helper::ChooseFaceColours(look.pressedLook, m_toggled, Helper::CurrentSystemFaceColours());
 
     if (look.drawFace)
     {
@@ -109,8 +109,8 @@ void ImageButton::Render(const wxSize& size)
         }
         dc.SetPen(wxPen(colours.lowerRightEdge, 1));
         dc.DrawLine(3, h - 1, w - 3, h - 1);
-        for (const Helper::FacePoint& point : Helper::CornerPoints(
-                 w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
+        for (const Helper::FacePoint& point :
+             Helper::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
         {
             dc.SetPen(wxPen(point.colour, 1));
             dc.DrawPoint(point.at);

@@ -121,9 +121,8 @@ wxString ShortenPath(const wxString& path, wxWindow* window, int maxWidth)
         {
             const int at = restRight.Find(separator, true);
             tail = separator + (at == wxNOT_FOUND ? restRight : restRight.Mid(at + 1)) + tail;
-            restRight = tail.length() < right.length()
-                            ? right.Left(right.length() - tail.length())
-                            : wxString();
+            restRight = tail.length() < right.length() ? right.Left(right.length() - tail.length())
+                                                       : wxString();
         }
         else
         {

@@ -71,7 +71,8 @@ TEST(ChooseFaceLook, PicksBitmapFaceAndLookByState)
     };
     for (const auto& c : cases)
     {
-        const FaceLook look = ChooseFaceLook(c.enabled, c.toggled, c.autoDraw, c.state, c.available);
+        const FaceLook look =
+            ChooseFaceLook(c.enabled, c.toggled, c.autoDraw, c.state, c.available);
         EXPECT_EQ(look.bitmap, c.bitmap) << c.what;
         EXPECT_EQ(look.drawFace, c.drawFace) << c.what;
         EXPECT_EQ(look.pressedLook, c.pressedLook) << c.what;

@@ -17,7 +17,7 @@ TEST(FadeWeight, ClampsBelowZeroAndAboveOneAndRoundsBetween)
     {
         float factor;
         int weight;
-    } cases[] = {{-1.0f, 0},  {-0.001f, 0}, {0.0f, 0},    {0.25f, 64}, {0.5f, 128},
+    } cases[] = {{-1.0f, 0},  {-0.001f, 0},  {0.0f, 0},   {0.25f, 64}, {0.5f, 128},
                  {0.7f, 179}, {0.999f, 256}, {1.0f, 256}, {2.0f, 256}};
     for (const auto& c : cases)
         EXPECT_EQ(FadeWeight(c.factor), c.weight) << "factor " << c.factor;
@@ -41,8 +41,8 @@ TEST(FadeImage, HalfOfWhiteOverBlackGives127)
 TEST(FadeImage, WeightsEachChannelAndTruncates)
 {
     // weight 64: (200*64 + 0*192) >> 8 = 50, (100*64 + 50*192) >> 8 = 62, (0 + 255*192) >> 8 = 191
-    const wxImage faded = FadeImage(SolidImage(1, 1, wxColour(200, 100, 0)), wxColour(0, 50, 255),
-                                    0.25f);
+    const wxImage faded =
+        FadeImage(SolidImage(1, 1, wxColour(200, 100, 0)), wxColour(0, 50, 255), 0.25f);
     EXPECT_EQ(PixelOf(faded, 0, 0), wxColour(50, 62, 191));
 }
 
@@ -196,9 +196,12 @@ TEST(LuminanceToAlpha, TakesLuminanceOrItsInverseAndTheRequestedColour)
         wxColour grey;
         bool whiteOnBlack;
         int alpha;
-    } cases[] = {{wxColour(100, 150, 200), true, 141}, {wxColour(100, 150, 200), false, 114},
-                 {*wxWHITE, true, 255},                {*wxWHITE, false, 0},
-                 {*wxBLACK, true, 0},                  {*wxBLACK, false, 255}};
+    } cases[] = {{wxColour(100, 150, 200), true, 141},
+                 {wxColour(100, 150, 200), false, 114},
+                 {*wxWHITE, true, 255},
+                 {*wxWHITE, false, 0},
+                 {*wxBLACK, true, 0},
+                 {*wxBLACK, false, 255}};
     for (const auto& c : cases)
     {
         wxImage image = SolidImage(2, 1, c.grey);

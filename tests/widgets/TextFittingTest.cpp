@@ -29,8 +29,8 @@ public:
     mutable std::vector<wxString> m_measured;
 
 protected:
-    void DoGetTextExtent(const wxString& string, int* x, int* y, int* descent,
-                         int* externalLeading, const wxFont*) const override
+    void DoGetTextExtent(const wxString& string, int* x, int* y, int* descent, int* externalLeading,
+                         const wxFont*) const override
     {
         m_measured.push_back(string);
         if (x)
@@ -107,8 +107,8 @@ TEST_F(TextFittingTest, ShortenEndWithToolTipShowsTheFullTextOnlyWhenCut)
 TEST_F(TextFittingTest, ShortenMiddleCutsTheRightThenTheLeftAlternately)
 {
     EXPECT_EQ(ShortenMiddle("abcdefgh", m_window, 60), "ab...h");
-    EXPECT_EQ(m_window->m_measured, (Strings{"abcdefgh", "abcd...fgh", "abc...fgh", "abc...gh",
-                                             "ab...gh", "ab...h"}));
+    EXPECT_EQ(m_window->m_measured,
+              (Strings{"abcdefgh", "abcd...fgh", "abc...fgh", "abc...gh", "ab...gh", "ab...h"}));
 
     m_window->m_measured.clear();
     // An odd length leaves the longer half on the right.
@@ -133,10 +133,9 @@ TEST_F(TextFittingTest, ShortenPathBuildsUpFromBothEndsThenCutsDown)
 {
     // Five separators: split after the second, into "/Users/" and "a/b/c/d".
     EXPECT_EQ(ShortenPath("/Users/a/b/c/d", m_window, 100), "/Use.../d/");
-    EXPECT_EQ(m_window->m_measured,
-              (Strings{"/Users/a/b/c/d", ".../d/", "/.../d/", "/.../c/d/", "/Users/.../c/d/",
-                       "/Users/...c/d/", "/Users/.../d/", "/Users.../d/", "/User.../d/",
-                       "/Use.../d/"}));
+    EXPECT_EQ(m_window->m_measured, (Strings{"/Users/a/b/c/d", ".../d/", "/.../d/", "/.../c/d/",
+                                             "/Users/.../c/d/", "/Users/...c/d/", "/Users/.../d/",
+                                             "/Users.../d/", "/User.../d/", "/Use.../d/"}));
 }
 
 TEST_F(TextFittingTest, ShortenPathStopsBuildingAtTheWidthAndEndsWithTheSeparator)
