@@ -1,0 +1,39 @@
+// Small helpers shared by the widget tests: solid test pictures, pixel reads and a shown frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/string.h>
+#include <wx/weakref.h>
+
+#include <ostream>
+
+// Lets test failures show texts as texts.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str().data() << '"';
+}
+
+// A w x h image of one colour; with `alpha` >= 0 it gets an alpha channel of that value.
+wxImage SolidImage(int width, int height, const wxColour& colour, int alpha = -1);
+
+// The colour (alpha ignored) of one pixel of a bitmap.
+wxColour PixelOf(const wxBitmap& bitmap, int x, int y);
+wxColour PixelOf(const wxImage& image, int x, int y);
+
+// A shown top-level frame for each test, destroyed after it.
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    wxFrame* m_frame = nullptr;
+
+private:
+    wxWeakRef<wxFrame> m_frameRef;
+};

@@ -1,0 +1,143 @@
+// The image button's painting: render into the buffer when dirty, then copy the buffer out.
+#include "widgets/ImageButton.h"
+
+#include "widgets/ButtonFace.h"
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/pen.h>
+
+void ImageButton::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (!IsShown())
+        return;
+
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+    {
+        // Nothing can be shown; the next paint at a real size makes the buffer.
+        m_buffer.reset();
+        m_dirty = true;
+        return;
+    }
+    if (!m_buffer || !m_buffer->IsOk() || m_buffer->GetSize() != size)
+    {
+        m_buffer = std::make_unique<wxBitmap>(size.x, size.y, wxBITMAP_SCREEN_DEPTH);
+        m_dirty = true;
+    }
+    if (!m_buffer->IsOk())
+        return;
+
+    if (m_dirty)
+        Render(size);
+    dc.DrawBitmap(*m_buffer, 0, 0, false);
+}
+
+void ImageButton::Render(const wxSize& size)
+{
+    const int w = size.x;
+    const int h = size.y;
+
+    Helper::FaceBitmaps available;
+    available.hover = m_bitmapHover.IsOk();
+    available.pressed = m_bitmapPressed.IsOk();
+    available.toggled = m_bitmapToggled.IsOk();
+    available.disabled = m_bitmapDisabled.IsOk();
+    const Helper::FaceLook look =
+        Helper::ChooseFaceLook(IsEnabled(), m_toggled, m_autoDraw, m_pointerState, available);
+
+    const wxBitmap* chosen = &m_bitmapLabel;
+    switch (look.bitmap)
+    {
+    case Helper::FaceBitmap::Label:
+        break;
+    case Helper::FaceBitmap::Hover:
+        chosen = &m_bitmapHover;
+        break;
+    case Helper::FaceBitmap::Pressed:
+        chosen = &m_bitmapPressed;
+        break;
+    case Helper::FaceBitmap::Toggled:
+        chosen = &m_bitmapToggled;
+        break;
+    case Helper::FaceBitmap::Disabled:
+        chosen = &m_bitmapDisabled;
+        break;
+    }
+
+    const wxColour background = GetBackgroundColour();
+    wxMemoryDC dc(*m_buffer);
+    if (m_ownBackground || look.drawFace)
+    {
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+    }
+    else
+    {
+        FillWithParentBackground(dc, size);
+    }
+
+    const Helper::FaceColours colours =
+        Helper::ChooseFaceColours(look.pressedLook, m_toggled, Helper::CurrentSystemFaceColours());
+
+    if (look.drawFace)
+    {
+        dc.SetBrush(wxBrush(colours.top));
+        dc.SetPen(wxPen(background, 1));
+        dc.DrawRoundedRectangle(0, 0, w, h, 4.0);
+        for (const Helper::GradientRow& row : Helper::GradientRows(h, colours.top, colours.bottom))
+        {
+            dc.SetPen(wxPen(row.colour, 1));
+            dc.DrawLine(row.inset, row.y, w - row.inset, row.y);
+        }
+    }
+
+    if (chosen->IsOk())
+        dc.DrawBitmap(*chosen, (w - chosen->GetWidth()) / 2, (h - chosen->GetHeight()) / 2, true);
+
+    if (look.drawFace)
+    {
+        dc.SetPen(wxPen(colours.upperLeftEdge, 1));
+        dc.DrawLine(3, 0, w - 3, 0);
+        for (const Helper::FacePoint& point :
+             Helper::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
+        {
+            dc.SetPen(wxPen(point.colour, 1));
+            dc.DrawPoint(point.at);
+        }
+        dc.SetPen(wxPen(colours.lowerRightEdge, 1));
+        dc.DrawLine(3, h - 1, w - 3, h - 1);
+        for (const Helper::FacePoint& point :
+             Helper::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
+        {
+            dc.SetPen(wxPen(point.colour, 1));
+            dc.DrawPoint(point.at);
+        }
+    }
+
+    m_dirty = false;
+    dc.SelectObject(wxNullBitmap);
+}
+
+void ImageButton::FillWithParentBackground(wxDC& dc, const wxSize& size)
+{
+    // The paint context here cannot hand back what is already on screen, so the parent's
+    // appearance is rebuilt instead: its background colour, then whatever its own erase handler
+    // paints (a background bitmap, a gradient), drawn in the parent's coordinates.
+    wxWindow* parent = GetParent();
+    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+    dc.Clear();
+    if (!parent)
+        return;
+
+    const wxPoint origin = GetPosition();
+    dc.SetDeviceOrigin(-origin.x, -origin.y);
+    dc.SetClippingRegion(origin, size);
+    wxEraseEvent erase(parent->GetId(), &dc);
+    erase.SetEventObject(parent);
+    parent->GetEventHandler()->ProcessEvent(erase);
+    dc.DestroyClippingRegion();
+    dc.SetDeviceOrigin(0, 0);
+}
