@@ -1,0 +1,334 @@
+# Shared by the end-to-end scripts (sourced, not run). They start the real program as a user
+# would and look at it only from outside: meridan-sim plays the instrument, the X server and the
+# window manager tell what is on the screen, xdotool plays the user.
+#
+# Each script runs under with-display.sh, which gives it a display, a private HOME,
+# XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR. The program runs in a mount namespace of its
+# own (bubblewrap) in which /Applications is a folder of the test's, so that nothing is read
+# from or written to the machine's /Applications.
+#
+# Environment: ZEL_PROGRAM (the program to start), ZEL_SIM (meridan-sim).
+
+set -euo pipefail
+
+: "${ZEL_PROGRAM:?the program to test}" "${ZEL_SIM:?the meridan-sim command}"
+
+readonly TITLE="ZEL Meridan"
+readonly CONTENT_WIDTH=460
+readonly CONTENT_HEIGHT=350
+readonly SETTINGS_FILE="$XDG_CONFIG_HOME/ZEL Notifier.conf"
+readonly PRODUCT_PAGE="https://www.morvane.com/products/prepress/ondrel/measurement/chromaset/"
+readonly SUITE_PRIMARY="Ondrel/Chromaset 3/Ondrel Chromaset.app"
+readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
+# A start under the sanitizers takes several seconds.
+readonly START_TIMEOUT=30
+
+work=$(mktemp -d)
+apps="$work/Applications"
+mkdir -p "$apps"
+app_wrapper_pid=""
+app_pid=""
+app_status=""
+app_window=""
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    if [ -s "$work/app.log" ]; then
+        echo "--- program output:" >&2
+        tail -n 40 "$work/app.log" >&2
+    fi
+    exit 1
+}
+
+note() { echo "-- $*"; }
+
+pass_case() { echo "ok: $*"; }
+
+# A new root on a memory file system holding the machine's own top-level folders and links,
+# so that /Applications can be added without creating it on the machine.
+sandbox_args=(--tmpfs /)
+for entry in /*; do
+    [ "$entry" = /Applications ] && continue
+    if [ -L "$entry" ]; then
+        sandbox_args+=(--symlink "$(readlink "$entry")" "$entry")
+    elif [ -d "$entry" ]; then
+        sandbox_args+=(--dev-bind "$entry" "$entry")
+    fi
+done
+
+program_running() { [ -n "$app_wrapper_pid" ] && kill -0 "$app_wrapper_pid" 2>/dev/null; }
+
+# Ends a program still running: the program itself by its pid, then the sandbox around it.
+stop_program()
+{
+    [ -n "$app_wrapper_pid" ] || return 0
+    if program_running; then
+        [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+        for _ in $(seq 1 50); do program_running || break; sleep 0.1; done
+        program_running && kill -9 "$app_pid" "$app_wrapper_pid" 2>/dev/null
+    fi
+    wait "$app_wrapper_pid" 2>/dev/null || true
+    app_wrapper_pid=""
+    app_pid=""
+}
+
+cleanup()
+{
+    stop_program
+    [ -n "${extra_pids:-}" ] && kill $extra_pids 2>/dev/null && wait $extra_pids 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start_program [ENV-ARGUMENT...] [-- COMMAND [ARG...]]
+# Starts COMMAND (default: $ZEL_PROGRAM) in the sandbox, in the background, with the
+# environment changed by the `env` arguments given (NAME=VALUE, -u NAME). Sets app_pid.
+start_program()
+{
+    local environment=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        environment+=("$1")
+        shift
+    done
+    [ "${1:-}" = -- ] && shift
+    local command=("$@")
+    [ ${#command[@]} -gt 0 ] || command=("$ZEL_PROGRAM")
+
+    stop_program
+    rm -f "$work/app.pid"
+    app_status=""
+    app_window=""
+    # The shell records its pid and becomes the program, keeping argv[0] as given.
+    bwrap "${sandbox_args[@]}" --bind "$apps" /Applications --die-with-parent \
+        /usr/bin/env "${environment[@]}" /bin/sh -c 'echo $$ >"$0"; exec "$@"' \
+        "$work/app.pid" "${command[@]}" >"$work/app.log" 2>&1 </dev/null &
+    app_wrapper_pid=$!
+    for _ in $(seq 1 100); do
+        [ -s "$work/app.pid" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/app.pid" ] || fail "the sandbox did not start the program"
+    app_pid=$(cat "$work/app.pid")
+}
+
+# The visible top-level windows of the program titled TITLE, one id a line.
+program_windows()
+{
+    xdotool search --onlyvisible --pid "$app_pid" --name "^${TITLE}\$" 2>/dev/null || true
+}
+
+# Waits until the program shows its window; sets app_window. Fails when it shows none, or
+# more than one, or ends first.
+wait_for_window()
+{
+    local windows=""
+    for _ in $(seq 1 $((START_TIMEOUT * 10))); do
+        program_running || fail "the program ended before showing its window"
+        windows=$(program_windows)
+        [ -n "$windows" ] && break
+        sleep 0.1
+    done
+    [ -n "$windows" ] || fail "no window titled \"$TITLE\" within ${START_TIMEOUT}s"
+    # Let the window manager finish placing and decorating it.
+    sleep 0.5
+    windows=$(program_windows)
+    [ "$(echo "$windows" | wc -l)" -eq 1 ] || fail "more than one window: $windows"
+    app_window=$windows
+}
+
+# Waits up to SECONDS for the program to end; sets app_status. Fails when it does not end.
+wait_for_exit()
+{
+    local seconds=${1:-10}
+    for _ in $(seq 1 $((seconds * 10))); do
+        program_running || break
+        sleep 0.1
+    done
+    program_running && fail "the program did not end within ${seconds}s"
+    app_status=0
+    wait "$app_wrapper_pid" || app_status=$?
+    app_wrapper_pid=""
+    app_pid=""
+}
+
+expect_clean_exit()
+{
+    wait_for_exit "${2:-10}"
+    [ "$app_status" -eq 0 ] || fail "$1: the program ended with status $app_status"
+}
+
+# Whether the program is still running after SECONDS.
+still_running_after()
+{
+    sleep "$1"
+    program_running
+}
+
+# window_value WINDOW FIELD: one field of xwininfo (e.g. "Width", "Absolute upper-left X").
+window_value()
+{
+    xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
+}
+
+net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+
+is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+
+is_viewable() { [ "$(window_value "$1" "Map State")" = IsViewable ]; }
+
+active_window() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
+
+same_window() { [ $(($1)) -eq $(($2)) ]; }
+
+# The client windows in the window manager's stacking order, bottom first, one a line.
+stacking_order()
+{
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tr -d ' '
+}
+
+topmost_client() { stacking_order | tail -n 1; }
+
+# Brings the program's window to the keyboard focus, as a click on it would.
+focus_window()
+{
+    xdotool windowactivate --sync "$app_window" >/dev/null 2>&1 || true
+    for _ in $(seq 1 50); do
+        same_window "$(active_window)" "$app_window" && return 0
+        sleep 0.1
+    done
+    fail "the window did not get the focus"
+}
+
+# Polls CONDITION (a command) every 50 ms for up to SECONDS; true as soon as it holds.
+within()
+{
+    local seconds=$1
+    shift
+    local tries=$(awk "BEGIN { print int($seconds * 20) }")
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@"
+}
+
+# A screenshot of the program's window (its client area, menu bar included) as PNG.
+screenshot()
+{
+    import -window "$app_window" "png:$1" 2>/dev/null || fail "no screenshot of the window"
+}
+
+# The pixels of a PNG as "x y r g b" lines (8 bits each).
+pixels()
+{
+    /usr/bin/convert "$1" -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3 \4 \5/p'
+}
+
+# The centre "x y" of the pixels of PNG for which the awk condition on r, g, b holds, within the
+# box x0 y0 x1 y1 (inclusive); empty when there are none.
+centre_of()
+{
+    local png=$1 condition=$2 x0=$3 y0=$4 x1=$5 y1=$6
+    pixels "$png" | awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" "
+        \$1 >= x0 && \$1 <= x1 && \$2 >= y0 && \$2 <= y1 {
+            r = \$3; g = \$4; b = \$5
+            if ($condition) {
+                if (n == 0 || \$1 < minx) minx = \$1; if (n == 0 || \$1 > maxx) maxx = \$1
+                if (n == 0 || \$2 < miny) miny = \$2; if (n == 0 || \$2 > maxy) maxy = \$2
+                n++
+            }
+        }
+        END { if (n > 0) print int((minx + maxx) / 2), int((miny + maxy) / 2), n }"
+}
+
+# Clicks at X Y inside the program's window (its client area).
+click_in_window()
+{
+    xdotool mousemove --window "$app_window" "$1" "$2" click 1
+}
+
+# The number of pixels in which two PNGs of the same size differ.
+differing_pixels()
+{
+    /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | sed 's/ .*//' || true
+}
+
+# A crop W x H + X + Y of a PNG into another.
+crop()
+{
+    /usr/bin/convert "$1" -crop "$3x$4+$5+$6" +repage "$2"
+}
+
+sim() { "$ZEL_SIM" "$@" >/dev/null; }
+
+settings_value()
+{
+    [ -f "$SETTINGS_FILE" ] || return 0
+    sed -n 's/^ShowInFuture=//p' "$SETTINGS_FILE"
+}
+
+# make_bundle PATH RECORD: an application bundle whose executable appends its arguments, one a
+# line, and then "GDK_BACKEND=<value or unset>" to RECORD.
+make_bundle()
+{
+    local bundle=$1 record=$2
+    local name="Ondrel Chromaset"
+    mkdir -p "$bundle/Contents/MacOS"
+    cat >"$bundle/Contents/Info.plist" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleExecutable</key>
+	<string>$name</string>
+</dict>
+</plist>
+EOF
+    cat >"$bundle/Contents/MacOS/$name" <<EOF
+#!/bin/sh
+{
+    echo "started \$0"
+    for argument in "\$@"; do echo "argument \$argument"; done
+    echo "GDK_BACKEND=\${GDK_BACKEND-unset}"
+} >>"$record"
+EOF
+    chmod +x "$bundle/Contents/MacOS/$name"
+}
+
+# make_browser FOLDER RECORD: a default browser for the desktop that appends the address it is
+# given to RECORD. It is both the desktop's https handler (what the toolkit asks the desktop
+# for first) and an xdg-open first on PATH (its fallback). Prints the PATH to use.
+make_browser()
+{
+    local folder=$1 record=$2
+    mkdir -p "$folder/bin" "$HOME/.local/share/applications" "$XDG_CONFIG_HOME"
+    for tool in browser xdg-open; do
+        cat >"$folder/bin/$tool" <<EOF
+#!/bin/sh
+echo "$tool \$*" >>"$record"
+EOF
+        chmod +x "$folder/bin/$tool"
+    done
+    cat >"$HOME/.local/share/applications/zel-test-browser.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec=$folder/bin/browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+EOF
+    cat >"$XDG_CONFIG_HOME/mimeapps.list" <<EOF
+[Default Applications]
+x-scheme-handler/http=zel-test-browser.desktop
+x-scheme-handler/https=zel-test-browser.desktop
+EOF
+    echo "$folder/bin:$PATH"
+}
+
+# Waits up to SECONDS for FILE to exist and not be empty.
+wait_for_file()
+{
+    local file=$1 seconds=${2:-5}
+    within "$seconds" test -s "$file"
+}
