@@ -14,7 +14,7 @@ enum
     ID_OPEN_PANEL = 8567  // the optional status icon's menu item
 };
 
-static_assert(ID_SUITE_LINK < wxID_LOWEST && ID_CLOSE < wxID_LOWEST,
+static_assert(int(ID_SUITE_LINK) < int(wxID_LOWEST) && int(ID_CLOSE) < int(wxID_LOWEST),
               "fixed identifiers must not collide with the toolkit's stock ones");
 
 } // namespace WindowIds

@@ -21,7 +21,7 @@ wxThread::ExitCode StatusRefreshThread::Entry()
         if (NotifierPanel* owner = m_owner.load())
         {
             status.SetEventObject(owner);
-            owner->AddPendingEvent(status);
+            owner->GetEventHandler()->AddPendingEvent(status);
         }
     }
     if (wxAppConsole* app = wxAppConsole::GetInstance())

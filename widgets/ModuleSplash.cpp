@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/utils.h>

@@ -72,6 +72,8 @@ bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)
     });
     watchdog.StartOnce(timeoutMs);
     wxTheApp->CallAfter(action);
+    // As the toolkit's OnRun does before it runs the loop.
+    wxTheApp->SetExitOnFrameDelete(true);
     wxTheApp->MainLoop();
     watchdog.Stop();
     return !timedOut;
