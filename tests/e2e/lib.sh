@@ -43,7 +43,32 @@ fail()
 
 note() { echo "-- $*"; }
 
-pass_case() { echo "ok: $*"; }
+# A fault that does not stop the script: the remaining checks still run, and finish fails.
+problems=0
+problems_before_case=0
+
+# Ends a case: "ok" when it raised no problem.
+pass_case()
+{
+    if [ "$problems" -eq "$problems_before_case" ]; then
+        echo "ok: $*"
+    else
+        echo "not ok: $*"
+    fi
+    problems_before_case=$problems
+}
+
+problem()
+{
+    echo "FAIL: $*" >&2
+    problems=$((problems + 1))
+}
+
+finish()
+{
+    [ "$problems" -eq 0 ] || { echo "$problems check(s) failed" >&2; exit 1; }
+    echo "all checks passed"
+}
 
 # A new root on a memory file system holding the machine's own top-level folders and links,
 # so that /Applications can be added without creating it on the machine.
@@ -76,14 +101,20 @@ stop_program()
 cleanup()
 {
     stop_program
-    [ -n "${extra_pids:-}" ] && kill $extra_pids 2>/dev/null && wait $extra_pids 2>/dev/null
+    if [ -n "${extra_pids:-}" ]; then
+        # shellcheck disable=SC2086
+        kill $extra_pids 2>/dev/null || true
+        # shellcheck disable=SC2086
+        wait $extra_pids 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # start_program [ENV-ARGUMENT...] [-- COMMAND [ARG...]]
 # Starts COMMAND (default: $ZEL_PROGRAM) in the sandbox, in the background, with the
-# environment changed by the `env` arguments given (NAME=VALUE, -u NAME). Sets app_pid.
+# environment changed by the `env` arguments given (-u NAME first, then NAME=VALUE). Sets
+# app_pid.
 start_program()
 {
     local environment=()
@@ -96,6 +127,8 @@ start_program()
     [ ${#command[@]} -gt 0 ] || command=("$ZEL_PROGRAM")
 
     stop_program
+    # The pointer away from where the window will be, so that nothing starts under it hovered.
+    xdotool mousemove 0 0
     rm -f "$work/app.pid"
     app_status=""
     app_window=""
@@ -112,10 +145,16 @@ start_program()
     app_pid=$(cat "$work/app.pid")
 }
 
-# The visible top-level windows of the program titled TITLE, one id a line.
+# The program's visible normal top-level windows titled TITLE, one id a line (a tooltip the
+# toolkit shows carries the same title).
 program_windows()
 {
-    xdotool search --onlyvisible --pid "$app_pid" --name "^${TITLE}\$" 2>/dev/null || true
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$app_pid" --name "^${TITLE}\$" 2>/dev/null); do
+        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_NORMAL >/dev/null &&
+            echo "$window"
+    done
+    return 0
 }
 
 # Waits until the program shows its window; sets app_window. Fails when it shows none, or
@@ -168,12 +207,12 @@ still_running_after()
 # window_value WINDOW FIELD: one field of xwininfo (e.g. "Width", "Absolute upper-left X").
 window_value()
 {
-    xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
+    xwininfo $([ "$1" = root ] && echo -root || echo -id "$1") | sed -n "s/^ *$2: *//p"
 }
 
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
 
-is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep 'window state: Iconic' >/dev/null; }
 
 is_viewable() { [ "$(window_value "$1" "Map State")" = IsViewable ]; }
 
@@ -331,4 +370,77 @@ wait_for_file()
 {
     local file=$1 seconds=${2:-5}
     within "$seconds" test -s "$file"
+}
+
+# Checks what every start must show: the window's client area is 460 pixels wide and 350 high
+# below the menu bar (the toolkit puts the menu bar inside the client window), and it stays
+# above other windows. Sets menu_bar to the menu bar's height.
+check_main_window()
+{
+    local width height
+    width=$(window_value "$app_window" Width)
+    height=$(window_value "$app_window" Height)
+    menu_bar=$((height - CONTENT_HEIGHT))
+    [ "$width" -eq "$CONTENT_WIDTH" ] || fail "client area is $width wide, not $CONTENT_WIDTH"
+    [ "$menu_bar" -ge 15 ] && [ "$menu_bar" -le 40 ] ||
+        fail "client window is $height high: not $CONTENT_HEIGHT below a menu bar"
+    net_wm_state "$app_window" | grep _NET_WM_STATE_ABOVE >/dev/null ||
+        fail "the window does not stay above others: $(net_wm_state "$app_window")"
+}
+
+# Checks that the window's frame, decorations included, is centred on the screen (to the pixel:
+# halving may round).
+check_centred()
+{
+    local width height x y extents left right top bottom
+    width=$(window_value "$app_window" Width)
+    height=$(window_value "$app_window" Height)
+    x=$(window_value "$app_window" "Absolute upper-left X")
+    y=$(window_value "$app_window" "Absolute upper-left Y")
+    extents=$(xprop -id "$app_window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    local screen_width screen_height
+    screen_width=$(window_value root Width)
+    screen_height=$(window_value root Height)
+    local frame_centre_x=$(((2 * (x - left) + left + width + right) / 2))
+    local frame_centre_y=$(((2 * (y - top) + top + height + bottom) / 2))
+    local off_x=$((frame_centre_x - screen_width / 2)) off_y=$((frame_centre_y - screen_height / 2))
+    [ "${off_x#-}" -le 1 ] && [ "${off_y#-}" -le 1 ] ||
+        problem "the window is not centred: its frame's centre is ($frame_centre_x, $frame_centre_y)" \
+            "on a ${screen_width}x$screen_height screen ($off_x, $off_y off; client window at" \
+            "$x,$y ${width}x$height, frame extents $extents)"
+}
+
+# Where the controls are, found in a screenshot by what they draw rather than by a layout
+# worked out in advance: the link is the blue text below the header picture, and the bottom row
+# holds the check box with its label on the left and the Close button's label on the right.
+# Each prints "x y" in the window's coordinates, or fails.
+readonly HEADER_BOTTOM=120
+readonly BOTTOM_ROW=60
+
+locate()
+{
+    local what=$1 shot="$work/locate.png" height found
+    screenshot "$shot"
+    height=$(window_value "$app_window" Height)
+    local row_top=$((height - BOTTOM_ROW)) bottom=$((height - 1))
+    case $what in
+        link)
+            found=$(centre_of "$shot" "b > 150 && r < 100 && b - r > 80" \
+                0 "$HEADER_BOTTOM" $((CONTENT_WIDTH - 1)) "$row_top") ;;
+        checkbox)
+            found=$(centre_of "$shot" "r + g + b < 360" 0 "$row_top" 300 "$bottom") ;;
+        close)
+            found=$(centre_of "$shot" "r + g + b < 360" 301 "$row_top" $((CONTENT_WIDTH - 1)) "$bottom") ;;
+    esac
+    [ -n "$found" ] || fail "cannot find the $what in the window"
+    echo "${found% *}"
+}
+
+click_on()
+{
+    local place
+    place=$(locate "$1")
+    # shellcheck disable=SC2086
+    click_in_window $place
 }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Plugging the instrument in or out while the window is minimised brings it back to the front
+# within a second: restored, shown, on top of the other windows and given the focus.
+source "$(dirname "$0")/lib.sh"
+
+sim disconnect
+start_program
+wait_for_window
+
+# Another program's window, opened after ours and given the focus (xmessage does not say
+# which process it belongs to: found by its title).
+xmessage -name other -title "Other program" -geometry 500x400+0+0 "another program" &
+other_pid=$!
+extra_pids=$other_pid
+other=""
+for _ in $(seq 1 100); do
+    other=$(xdotool search --onlyvisible --name "^Other program\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$other" ] && break
+    sleep 0.1
+done
+[ -n "$other" ] || fail "the other program's window did not open"
+xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+
+is_in_front()
+{
+    ! is_iconic "$app_window" && is_viewable "$app_window" &&
+        same_window "$(topmost_client)" "$app_window" &&
+        same_window "$(active_window)" "$app_window"
+}
+
+describe()
+{
+    echo "iconic: $(is_iconic "$app_window" && echo yes || echo no)," \
+        "map state: $(window_value "$app_window" "Map State")," \
+        "topmost: $(topmost_client), active: $(active_window), ours: $app_window"
+}
+
+for change in "connect 4711" "disconnect" "connect 0815" "connect 4711"; do
+    xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
+    within 5 is_iconic "$app_window" || fail "the window did not minimise"
+    sleep 0.3
+    is_iconic "$app_window" || fail "the window came back by itself"
+    # shellcheck disable=SC2086
+    sim $change
+    if within 1 is_in_front; then
+        pass_case "meridan-sim $change brings the minimised window to the front"
+    else
+        problem "meridan-sim $change: the window is not in front within a second: $(describe)"
+    fi
+done
+# A press of the instrument's button changes nothing visible.
+xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
+within 5 is_iconic "$app_window" || fail "the window did not minimise"
+sim press
+sleep 1.5
+if is_iconic "$app_window"; then
+    pass_case "meridan-sim press leaves the window minimised"
+else
+    problem "meridan-sim press brought the window back: $(describe)"
+fi
+program_running || fail "the program ended"
+finish

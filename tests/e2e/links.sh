@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Launch and Download link. With the suite installed (a test bundle in the sandbox's
+# /Applications whose executable records how it was started) a click starts the suite's
+# executable and ends the program; without it a click opens the product page in the desktop's
+# default browser (a stand-in that records the address) and ends the program.
+source "$(dirname "$0")/lib.sh"
+
+launched="$work/launched"
+browsed="$work/browsed"
+browser_path=$(make_browser "$work/browser" "$browsed")
+
+# follow_link [ENV-ARGUMENT...]: starts the program, clicks the link, expects a clean end.
+follow_link()
+{
+    start_program "$@" "PATH=$browser_path"
+    wait_for_window
+    click_on link
+    expect_clean_exit "the link"
+}
+
+expect_launch_of()
+{
+    local bundle=$1 backend=$2
+    wait_for_file "$launched" 5 || { problem "the suite at $bundle was not started"; return; }
+    sleep 0.2
+    local expected
+    expected=$(printf 'started %s\nGDK_BACKEND=%s' "$bundle/Contents/MacOS/Ondrel Chromaset" "$backend")
+    [ "$(cat "$launched")" = "$expected" ] ||
+        problem "the suite was not started as expected: $(cat "$launched")"
+    [ ! -e "$browsed" ] || problem "the browser was opened too: $(cat "$browsed")"
+}
+
+make_bundle "$apps/$SUITE_PRIMARY" "$launched"
+follow_link
+expect_launch_of "/Applications/$SUITE_PRIMARY" "$GDK_BACKEND"
+pass_case "Launch starts the suite at the primary location and ends the program"
+
+# On a Wayland desktop with an X server the program asks for X11 itself, but what it starts
+# inherits nothing of that choice.
+rm -f "$launched"
+follow_link -u GDK_BACKEND WAYLAND_DISPLAY=wayland-zel-test-none
+expect_launch_of "/Applications/$SUITE_PRIMARY" unset
+pass_case "under Wayland with an X server the program opens on X11 and the suite inherits no back end"
+rm -rf "${apps:?}"/*
+
+rm -f "$launched"
+make_bundle "$apps/$SUITE_SECONDARY" "$launched"
+follow_link
+expect_launch_of "/Applications/$SUITE_SECONDARY" "$GDK_BACKEND"
+pass_case "Launch starts the suite at the secondary location"
+rm -rf "${apps:?}"/*
+
+# A suite folder without an executable: nothing starts, nothing is reported, the program ends.
+rm -f "$launched"
+mkdir -p "$apps/$SUITE_PRIMARY/Contents"
+follow_link
+sleep 0.5
+[ ! -e "$launched" ] && [ ! -e "$browsed" ] || problem "something was opened for a broken suite"
+pass_case "a suite that cannot be started: the program ends all the same"
+rm -rf "${apps:?}"/*
+
+expect_product_page()
+{
+    wait_for_file "$browsed" 5 || { problem "no browser was opened"; return; }
+    sleep 0.2
+    local lines
+    lines=$(wc -l <"$browsed")
+    [ "$lines" -eq 1 ] && [ "$(sed 's/^[^ ]* //' "$browsed")" = "$PRODUCT_PAGE" ] ||
+        problem "the browser was not asked for the product page once: $(cat "$browsed")"
+    [ ! -e "$launched" ] || problem "the suite was started too"
+}
+
+follow_link
+expect_product_page
+pass_case "without the suite, Download opens the product page ($(cut -d' ' -f1 "$browsed")) and ends the program"
+
+# The suite removed while the window is open: the link still reads Launch, but the click finds
+# no suite and opens the product page.
+rm -f "$browsed" "$launched"
+make_bundle "$apps/$SUITE_PRIMARY" "$launched"
+start_program "PATH=$browser_path"
+wait_for_window
+rm -rf "${apps:?}"/*
+click_on link
+expect_clean_exit "the link"
+expect_product_page
+pass_case "a suite removed after start: the link opens the product page"
+finish
