@@ -9,6 +9,7 @@
 #include "notifier/StatusUpdateEvent.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
+#include "widgets/TextWrapping.h"
 
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
@@ -24,11 +25,19 @@ const int TextIndent = 15;
 const int LinkIndent = 30;
 const int Gap = 10;
 
+// The toolkit's own wrapping breaks only at spaces, which leaves Japanese and Chinese sentences
+// running past the window's edge; the label is set as text, so an "&" in a serial number shows.
+void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
+{
+    control->SetLabelText(Helper::WrapText(control, text, wrap));
+}
+
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 {
-    auto* control = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    auto* control = new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition,
+                                     wxDefaultSize, 0);
     control->SetFont(Helper::MakeFont(wxFONTWEIGHT_NORMAL));
-    control->Wrap(wrap);
+    SetWrappedText(control, text, wrap);
     return control;
 }
 
@@ -94,8 +103,7 @@ NotifierPanel::~NotifierPanel()
 
 void NotifierPanel::ShowStatus(const wxString& message)
 {
-    m_statusText->SetLabel(message);
-    m_statusText->Wrap(SentenceWrap);
+    SetWrappedText(m_statusText, message, SentenceWrap);
     Refresh(true);
     Layout();
     Update();

@@ -197,7 +197,7 @@ TEST_F(PanelsTest, Content_EveryTextIsVisibleInsideTheWindow)
         for (wxWindow* child : panel->GetChildren())
         {
             SCOPED_TRACE(child->GetLabel());
-            const wxRect rect(content->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+            const wxRect rect(panel->GetPosition() + child->GetPosition(), child->GetSize());
             EXPECT_TRUE(inside.Contains(rect));
             EXPECT_GE(child->GetSize().GetWidth(), child->GetBestSize().GetWidth());
             EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
