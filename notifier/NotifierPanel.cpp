@@ -34,8 +34,8 @@ void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
 
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 {
-    auto* control = new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition,
-                                     wxDefaultSize, 0);
+    auto* control =
+        new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0);
     control->SetFont(Helper::MakeFont(wxFONTWEIGHT_NORMAL));
     SetWrappedText(control, text, wrap);
     return control;
@@ -45,12 +45,11 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 
 wxBEGIN_EVENT_TABLE(NotifierPanel, wxPanel)
     EVT_MERIDAN_CONNECTION(NotifierPanel::OnInstrumentConnection)
-    EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
-    EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton)
-wxEND_EVENT_TABLE()
+        EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
+            EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton) wxEND_EVENT_TABLE()
 
-NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
+                NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                             const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_worker(nullptr)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -78,15 +77,15 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     const long linkStyle = wxBORDER_NONE | wxHL_ALIGN_LEFT;
     if (installed)
     {
-        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
-                                          _("Launch Ondrel Chromaset."), suitePath,
-                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+        m_suiteLink =
+            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Launch Ondrel Chromaset."),
+                                suitePath, wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     else
     {
-        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
-                                          _("Download Ondrel Chromaset."), SuiteProductPageUrl(),
-                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+        m_suiteLink =
+            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
+                                SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 

@@ -145,7 +145,8 @@ TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
                                         wxTAB_TRAVERSAL, "FirstPanel");
         const wxHyperlinkCtrl* link = panel->GetSuiteLink();
         EXPECT_EQ(link->GetId(), WindowIds::ID_SUITE_LINK);
-        EXPECT_EQ(link->GetLabel(), installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
+        EXPECT_EQ(link->GetLabel(),
+                  installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
         EXPECT_EQ(link->GetURL(), installed ? m_suite + "/secondary.app" : SuiteProductPageUrl());
         EXPECT_EQ(panel->GetCallToActionText()->GetLabel(),
                   installed ? "Start creating custom profiles today."

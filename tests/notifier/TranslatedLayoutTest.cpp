@@ -64,7 +64,8 @@ void ExpectChildrenInside(const wxWindow* panel)
     for (const wxWindow* child : panel->GetChildren())
     {
         SCOPED_TRACE(child->GetLabel());
-        EXPECT_TRUE(inside.Contains(child->GetRect())) << "clipped at " << child->GetRect().GetBottom();
+        EXPECT_TRUE(inside.Contains(child->GetRect()))
+            << "clipped at " << child->GetRect().GetBottom();
         EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
     }
 }
