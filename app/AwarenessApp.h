@@ -62,11 +62,11 @@ private:
     void OnTimerUpdate(zelTimerUpdateEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
 
-    wxLocale m_locale;              // current locale from construction on
-    wxTimer* m_refreshTimer;        // owned; created in OnInit, deleted in OnExit
-    AwarenessDevice* m_device;      // owned; created in OnInit
-    bool m_checkPending;            // until the first instrument check has run
-    AwarenessFrame* m_mainWindow;   // not owned: a top-level window of the toolkit
+    wxLocale m_locale;            // current locale from construction on
+    wxTimer* m_refreshTimer;      // owned; created in OnInit, deleted in OnExit
+    AwarenessDevice* m_device;    // owned; created in OnInit
+    bool m_checkPending;          // until the first instrument check has run
+    AwarenessFrame* m_mainWindow; // not owned: a top-level window of the toolkit
     SuiteLocations m_suiteLocations;
 
     wxDECLARE_EVENT_TABLE();

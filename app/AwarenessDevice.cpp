@@ -43,8 +43,10 @@ void AwarenessDevice::Deliver(wxEvent& event)
     // The window tree belongs to the main thread, so the panel is looked up there, queued behind
     // the target's own copy so that the target always handles the event first.
     std::shared_ptr<wxEvent> copy(event.Clone());
-    m_target->CallAfter([copy] {
-        if (wxWindow* panel = wxWindow::FindWindowByName(NotifierPanelName))
-            panel->GetEventHandler()->AddPendingEvent(*copy);
-    });
+    m_target->CallAfter(
+        [copy]
+        {
+            if (wxWindow* panel = wxWindow::FindWindowByName(NotifierPanelName))
+                panel->GetEventHandler()->AddPendingEvent(*copy);
+        });
 }

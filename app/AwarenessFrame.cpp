@@ -15,24 +15,22 @@
 namespace
 {
 
-const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                        wxRESIZE_BORDER | wxSTAY_ON_TOP | wxCLIP_CHILDREN;
+const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                        wxSTAY_ON_TOP | wxCLIP_CHILDREN;
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
-    EVT_MENU(wxID_EXIT, AwarenessFrame::OnExitCommand)
+wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame) EVT_MENU(wxID_EXIT, AwarenessFrame::OnExitCommand)
     EVT_CLOSE(AwarenessFrame::OnCloseWindow)
-    EVT_HYPERLINK(WindowIds::ID_SUITE_LINK, AwarenessFrame::OnSuiteLink)
-    EVT_BUTTON(WindowIds::ID_CLOSE, AwarenessFrame::OnCloseButton)
-    EVT_KEY_DOWN(AwarenessFrame::OnKeyDown)
+        EVT_HYPERLINK(WindowIds::ID_SUITE_LINK, AwarenessFrame::OnSuiteLink)
+            EVT_BUTTON(WindowIds::ID_CLOSE, AwarenessFrame::OnCloseButton)
+                EVT_KEY_DOWN(AwarenessFrame::OnKeyDown)
     // Key presses go to the focused control, not to the frame: the hook sees them first.
-    EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
-    EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
-wxEND_EVENT_TABLE()
+    EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown) EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
+        wxEND_EVENT_TABLE()
 
-AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
-                               const wxSize& size)
+            AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title,
+                                           const wxPoint& pos, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, FrameStyle, wxFrameNameStr), m_app(app),
       m_contentPanel(nullptr)
 {
@@ -66,8 +64,8 @@ void AwarenessFrame::CreateContent()
 {
     SetMaxClientSize(GetContentSize());
     SetMinClientSize(GetContentSize());
-    m_contentPanel = new ContentPanel(this, wxID_ANY, wxPoint(0, 0), GetContentSize(),
-                                      wxTAB_TRAVERSAL, "panel");
+    m_contentPanel =
+        new ContentPanel(this, wxID_ANY, wxPoint(0, 0), GetContentSize(), wxTAB_TRAVERSAL, "panel");
     SetBackgroundColour(wxNullColour);
     Layout();
     Refresh(true);

@@ -38,8 +38,8 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnAbout(wxCommandEvent& event);
 
-    AwarenessApp* m_app;           // not owned
-    ContentPanel* m_contentPanel;  // child window
+    AwarenessApp* m_app;          // not owned
+    ContentPanel* m_contentPanel; // child window
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -60,7 +60,8 @@ bool Plug(const SimStateFolder& folder, bool connect, const std::string& serial)
 {
     std::string error;
     const bool ok = folder.Update(
-        [&](SimState& state, std::string&) {
+        [&](SimState& state, std::string&)
+        {
             if (connect)
                 state.Connect(serial);
             else
@@ -95,7 +96,8 @@ int main(int argc, char** argv)
         if (!Plug(folder, connect, serial))
             return 1;
         const bool shown = PumpUntil(
-            [&] {
+            [&]
+            {
                 const wxString now = ShownStatus();
                 return now != before && (!connect || now.Contains(serial));
             },
@@ -105,7 +107,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "run %d: the status did not change within 2 s\n", i);
             return 1;
         }
-        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         PumpUntil([] { return false; }, 30); // let the refresh worker settle
     }
     PrintStatistics("connect/disconnect to status shown", latencies);

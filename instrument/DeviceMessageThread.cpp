@@ -3,23 +3,17 @@
 #include "driver/MeridanDriver.h"
 #include "instrument/MeasureThread.h"
 #include "instrument/MeridanDevice.h"
-
-DeviceMessageThread::DeviceMessageThread(MeridanDevice* owner, int32_t code)
-    : wxThread(wxTHREAD_DETACHED), m_owner(owner), m_code(code)
-{
-}
+#include "instrument/WorkerStart.h"
 
 void DeviceMessageThread::Start(MeridanDevice* owner, int32_t code)
 {
-    auto* thread = new DeviceMessageThread(owner, code);
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-        delete thread;
+    StartDetached([worker = DeviceMessageThread(owner, code)]() mutable { worker.Entry(); });
 }
 
-wxThread::ExitCode DeviceMessageThread::Entry()
+void DeviceMessageThread::Entry()
 {
     if (!m_owner)
-        return 0;
+        return;
     switch (m_code)
     {
     case I1_NOTIFY_DISCONNECTED:
@@ -36,5 +30,4 @@ wxThread::ExitCode DeviceMessageThread::Entry()
     default:
         break;
     }
-    return 0;
 }

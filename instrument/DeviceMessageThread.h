@@ -1,24 +1,23 @@
 // A detached worker that runs the hooks of one driver notification, so that the driver's thread
-// never waits for them. Deletes itself when done; the owner must outlive it.
+// never waits for them. The worker owns itself and is gone once its hooks have run; the owner
+// must outlive it.
 #pragma once
-
-#include <wx/thread.h>
 
 #include <cstdint>
 
 class MeridanDevice;
 
-class DeviceMessageThread : public wxThread
+class DeviceMessageThread
 {
 public:
-    // Creates and runs a worker for the notification; a worker that cannot start is dropped.
+    // Starts a worker for the notification and returns at once; a worker that cannot start is
+    // dropped with its notification.
     static void Start(MeridanDevice* owner, int32_t code);
 
-protected:
-    ExitCode Entry() override;
-
 private:
-    DeviceMessageThread(MeridanDevice* owner, int32_t code);
+    DeviceMessageThread(MeridanDevice* owner, int32_t code) : m_owner(owner), m_code(code) {}
+
+    void Entry();
 
     MeridanDevice* m_owner; // not owned; may be null
     int32_t m_code;

@@ -1,16 +1,13 @@
 #include "instrument/MeasureThread.h"
 
 #include "instrument/MeridanDevice.h"
+#include "instrument/WorkerStart.h"
 
 #include <wx/app.h>
 
-MeasureThread::MeasureThread(MeridanDevice* owner) : wxThread(wxTHREAD_DETACHED), m_owner(owner) {}
-
 void MeasureThread::Start(MeridanDevice* owner)
 {
-    auto* thread = new MeasureThread(owner);
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-        delete thread;
+    StartDetached([worker = MeasureThread(owner)]() mutable { worker.Entry(); });
 }
 
 bool MeasureThread::IsApplicationActive()
@@ -19,14 +16,13 @@ bool MeasureThread::IsApplicationActive()
     return app && app->IsActive();
 }
 
-wxThread::ExitCode MeasureThread::Entry()
+void MeasureThread::Entry()
 {
     if (!m_owner || !IsApplicationActive())
-        return 0;
+        return;
     const int32_t result = m_owner->TriggerMeasurement();
     if (result != 0)
         m_owner->OnMeasurementFailed(result);
     else
         m_owner->OnMeasured();
-    return 0;
 }

@@ -7,8 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size, long style, const wxString& name)
+ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_notifierPanel(nullptr)
 {
     m_outerSizer = new wxBoxSizer(wxVERTICAL);

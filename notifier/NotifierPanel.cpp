@@ -9,6 +9,7 @@
 #include "notifier/StatusUpdateEvent.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
+#include "widgets/TextWrapping.h"
 
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
@@ -24,11 +25,19 @@ const int TextIndent = 15;
 const int LinkIndent = 30;
 const int Gap = 10;
 
+// The toolkit's own wrapping breaks only at spaces, which leaves Japanese and Chinese sentences
+// running past the window's edge; the label is set as text, so an "&" in a serial number shows.
+void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
+{
+    control->SetLabelText(Helper::WrapText(control, text, wrap));
+}
+
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 {
-    auto* control = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    auto* control =
+        new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0);
     control->SetFont(Helper::MakeFont(wxFONTWEIGHT_NORMAL));
-    control->Wrap(wrap);
+    SetWrappedText(control, text, wrap);
     return control;
 }
 
@@ -36,12 +45,11 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 
 wxBEGIN_EVENT_TABLE(NotifierPanel, wxPanel)
     EVT_MERIDAN_CONNECTION(NotifierPanel::OnInstrumentConnection)
-    EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
-    EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton)
-wxEND_EVENT_TABLE()
+        EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
+            EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton) wxEND_EVENT_TABLE()
 
-NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
+                NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                             const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_worker(nullptr)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -69,15 +77,15 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     const long linkStyle = wxBORDER_NONE | wxHL_ALIGN_LEFT;
     if (installed)
     {
-        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
-                                          _("Launch Ondrel Chromaset."), suitePath,
-                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+        m_suiteLink =
+            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Launch Ondrel Chromaset."),
+                                suitePath, wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     else
     {
-        m_suiteLink = new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK,
-                                          _("Download Ondrel Chromaset."), SuiteProductPageUrl(),
-                                          wxDefaultPosition, wxDefaultSize, linkStyle);
+        m_suiteLink =
+            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
+                                SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 
@@ -94,8 +102,7 @@ NotifierPanel::~NotifierPanel()
 
 void NotifierPanel::ShowStatus(const wxString& message)
 {
-    m_statusText->SetLabel(message);
-    m_statusText->Wrap(SentenceWrap);
+    SetWrappedText(m_statusText, message, SentenceWrap);
     Refresh(true);
     Layout();
     Update();

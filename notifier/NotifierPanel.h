@@ -38,10 +38,10 @@ private:
     void OnStatusUpdate(zelStatusUpdateEvent& event);
     void OnInstrumentButton(zelMeridanButtonEvent& event);
 
-    StatusRefreshThread* m_worker;       // owned; null only when it could not be started
-    wxStaticText* m_statusText;          // child window
-    wxStaticText* m_callToActionText;    // child window
-    wxHyperlinkCtrl* m_suiteLink;        // child window
+    StatusRefreshThread* m_worker;    // owned; null only when it could not be started
+    wxStaticText* m_statusText;       // child window
+    wxStaticText* m_callToActionText; // child window
+    wxHyperlinkCtrl* m_suiteLink;     // child window
 
     wxDECLARE_EVENT_TABLE();
 };

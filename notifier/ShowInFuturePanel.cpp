@@ -9,11 +9,10 @@
 #include <wx/sizer.h>
 
 wxBEGIN_EVENT_TABLE(ShowInFuturePanel, wxPanel)
-    EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked)
-wxEND_EVENT_TABLE()
+    EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked) wxEND_EVENT_TABLE()
 
-ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                     const wxSize& size, long style, const wxString& name)
+        ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                             const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
     m_buttonSizer = new wxStdDialogButtonSizer();
@@ -23,8 +22,8 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
     m_buttonSizer->Add(m_checkBox, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
 
-    m_closeButton = new wxButton(this, WindowIds::ID_CLOSE, _("Close"), wxDefaultPosition,
-                                 wxDefaultSize, 0);
+    m_closeButton =
+        new wxButton(this, WindowIds::ID_CLOSE, _("Close"), wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->SetCancelButton(m_closeButton);
     m_buttonSizer->Realize();
 

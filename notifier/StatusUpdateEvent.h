@@ -26,4 +26,5 @@ wxDECLARE_EVENT(zelEVT_STATUS_UPDATE, zelStatusUpdateEvent);
 
 typedef void (wxEvtHandler::*zelStatusUpdateEventFunction)(zelStatusUpdateEvent&);
 #define zelStatusUpdateEventHandler(func) wxEVENT_HANDLER_CAST(zelStatusUpdateEventFunction, func)
-#define EVT_STATUS_UPDATE(func) wx__DECLARE_EVT0(zelEVT_STATUS_UPDATE, zelStatusUpdateEventHandler(func))
+#define EVT_STATUS_UPDATE(func)                                                                    \
+    wx__DECLARE_EVT0(zelEVT_STATUS_UPDATE, zelStatusUpdateEventHandler(func))

@@ -21,4 +21,5 @@ wxDECLARE_EVENT(zelEVT_TIMER_UPDATE, zelTimerUpdateEvent);
 
 typedef void (wxEvtHandler::*zelTimerUpdateEventFunction)(zelTimerUpdateEvent&);
 #define zelTimerUpdateEventHandler(func) wxEVENT_HANDLER_CAST(zelTimerUpdateEventFunction, func)
-#define EVT_TIMER_UPDATE(func) wx__DECLARE_EVT0(zelEVT_TIMER_UPDATE, zelTimerUpdateEventHandler(func))
+#define EVT_TIMER_UPDATE(func)                                                                     \
+    wx__DECLARE_EVT0(zelEVT_TIMER_UPDATE, zelTimerUpdateEventHandler(func))

@@ -52,12 +52,11 @@ wxBEGIN_EVENT_TABLE(ImageButton, wxControl)
     EVT_MOUSEWHEEL(ImageButton::OnMouse)
     EVT_KILL_FOCUS(ImageButton::OnKillFocus)
     EVT_MOUSE_CAPTURE_LOST(ImageButton::OnMouseCaptureLost)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& label,
-                             const wxPoint& pos, const wxSize& size, long style,
-                             const wxString& name)
+ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& label, const wxPoint& pos,
+                         const wxSize& size, long style, const wxString& name)
     : m_autoDraw((style & wxBU_AUTODRAW) != 0)
 {
     wxControl::Create(parent, id, pos, size, ToolkitStyle(style), wxDefaultValidator, name);

@@ -82,9 +82,9 @@ protected:
     bool m_explicitDisabled = false;    // SetBitmapDisabled was called: never regenerate
     bool m_ownBackground = false;       // a background colour was set; never reset
     bool m_dirty = true;                // the buffer must be re-rendered at the next paint
-    bool m_toggled = false;
-    bool m_autoDraw = false;
-    int m_pointerState = 0; // 0 normal, 1 hover, 2 pressed
+    bool m_toggled = false;             // toggled on; independent of the pointer state
+    bool m_autoDraw = false;            // draw a face for states without a bitmap of their own
+    int m_pointerState = 0;             // 0 normal, 1 hover, 2 pressed
 
 private:
     void RegenerateDisabled();

@@ -6,7 +6,9 @@
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/event.h>
 #include <wx/pen.h>
+#include <wx/window.h>
 
 void ImageButton::OnPaint(wxPaintEvent&)
 {
@@ -121,13 +123,27 @@ void ImageButton::Render(const wxSize& size)
     dc.SelectObject(wxNullBitmap);
 }
 
+namespace
+{
+
+// The colour that actually shows behind a child: windows without a colour of their own paint
+// nothing here and let their parent show through, up to the top-level window's theme colour.
+wxColour VisibleBackgroundColour(wxWindow* window)
+{
+    while (!window->UseBackgroundColour() && !window->IsTopLevel() && window->GetParent())
+        window = window->GetParent();
+    return window->GetBackgroundColour();
+}
+
+} // namespace
+
 void ImageButton::FillWithParentBackground(wxDC& dc, const wxSize& size)
 {
     // The paint context here cannot hand back what is already on screen, so the parent's
-    // appearance is rebuilt instead: its background colour, then whatever its own erase handler
-    // paints (a background bitmap, a gradient), drawn in the parent's coordinates.
+    // appearance is rebuilt instead: the colour that shows through it, then whatever its own
+    // erase handler paints (a background bitmap, a gradient), drawn in the parent's coordinates.
     wxWindow* parent = GetParent();
-    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+    dc.SetBackground(wxBrush(parent ? VisibleBackgroundColour(parent) : GetBackgroundColour()));
     dc.Clear();
     if (!parent)
         return;

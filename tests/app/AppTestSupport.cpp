@@ -66,10 +66,12 @@ bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)
 {
     bool timedOut = false;
     wxTimer watchdog;
-    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        timedOut = true;
-        wxTheApp->ExitMainLoop();
-    });
+    watchdog.Bind(wxEVT_TIMER,
+                  [&](wxTimerEvent&)
+                  {
+                      timedOut = true;
+                      wxTheApp->ExitMainLoop();
+                  });
     watchdog.StartOnce(timeoutMs);
     wxTheApp->CallAfter(action);
     // As the toolkit's OnRun does before it runs the loop.

@@ -54,7 +54,10 @@ protected:
         wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
     }
 
-    void InstallSuite() { ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL)); }
+    void InstallSuite()
+    {
+        ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL));
+    }
 
     static void Connect(const char* serial)
     {
@@ -74,10 +77,12 @@ TEST_F(MainWindowTest, Opens_CentredAboveOthersFixedSizeWithTheMatchingStatus)
         const char* status;
     } cases[] = {
         {false, true, "The ZEL Meridan is not connected."},
-        {true, true, "Your ZEL Meridan (4711) can also be used with Ondrel Chromaset 3.0 to create "
-                     "custom profiles."},
-        {true, false, "Did you know that your ZEL Meridan (4711) can also be used with Ondrel "
-                      "Chromaset 3.0 to create custom profiles?"},
+        {true, true,
+         "Your ZEL Meridan (4711) can also be used with Ondrel Chromaset 3.0 to create "
+         "custom profiles."},
+        {true, false,
+         "Did you know that your ZEL Meridan (4711) can also be used with Ondrel "
+         "Chromaset 3.0 to create custom profiles?"},
     };
     for (const auto& c : cases)
     {
@@ -166,20 +171,24 @@ TEST_F(MainWindowTest, EveryWayOfDismissing_EndsTheMainLoop)
         std::function<void(AwarenessFrame*)> dismiss;
     } ways[] = {
         {"Quit command",
-         [](AwarenessFrame* frame) {
+         [](AwarenessFrame* frame)
+         {
              wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
              frame->GetEventHandler()->ProcessEvent(quit);
          }},
         {"Close button",
-         [](AwarenessFrame* frame) {
-             const wxButton* close = frame->GetContentPanel()->GetShowInFuturePanel()->GetCloseButton();
+         [](AwarenessFrame* frame)
+         {
+             const wxButton* close =
+                 frame->GetContentPanel()->GetShowInFuturePanel()->GetCloseButton();
              wxUIActionSimulator sim;
              sim.MouseMove(close->GetScreenRect().GetPosition() + close->GetSize() / 2);
              sim.MouseClick();
          }},
         // The window manager's shortcut for the close box.
         {"close box",
-         [](AwarenessFrame*) {
+         [](AwarenessFrame*)
+         {
              wxUIActionSimulator sim;
              sim.KeyDown(WXK_F4, wxMOD_ALT);
              sim.KeyUp(WXK_F4, wxMOD_ALT);
@@ -220,19 +229,25 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
             InstallSuite();
         wxArrayString bundles, links;
         Platform::ScopedBundleOpener bundleOpener(
-            [&](const wxString& path, const wxArrayString&) {
+            [&](const wxString& path, const wxArrayString&)
+            {
                 bundles.Add(path);
                 return true;
             });
-        Platform::ScopedBrowserOpener browser([&](const wxString& url) {
-            links.Add(url);
-            return true;
-        });
+        Platform::ScopedBrowserOpener browser(
+            [&](const wxString& url)
+            {
+                links.Add(url);
+                return true;
+            });
 
         AwarenessFrame* frame = OpenMainWindow();
         wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
         EXPECT_TRUE(RunMainLoopUntilItEnds(
-            [&] { frame->GetContentPanel()->GetNotifierPanel()->GetEventHandler()->ProcessEvent(click); },
+            [&] {
+                frame->GetContentPanel()->GetNotifierPanel()->GetEventHandler()->ProcessEvent(
+                    click);
+            },
             5000));
         EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
         if (installed)

@@ -34,10 +34,12 @@ wxString StatusOf(const NotifierPanel* panel)
 // Lets held driver calls go on after `ms`, from another thread, while the main thread waits.
 std::thread ReleaseLater(int ms)
 {
-    return std::thread([ms] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        RecordingDriver::Get().Release();
-    });
+    return std::thread(
+        [ms]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            RecordingDriver::Get().Release();
+        });
 }
 
 const wxString NotConnected = "The ZEL Meridan is not connected.";
@@ -110,7 +112,8 @@ TEST_F(RefreshCycleTest, WorkerSentence_ReachesThePanelThenArmsTheOneShotTimer)
 
 TEST_F(RefreshCycleTest, Tick_RefreshesOnlyAnOpenWindowThatIsNotMinimised)
 {
-    auto tick = [] {
+    auto tick = []
+    {
         wxTimerEvent event(Timer());
         wxGetApp().ProcessEvent(event);
         PumpEvents(300);

@@ -73,6 +73,13 @@ TEST_F(ButtonTest, DisabledBitmapIsTheLabelFadedHalfwayToTheBackground)
     // Setting the colour it already has reports no change, but still refades.
     EXPECT_FALSE(m_button->SetBackgroundColour(*wxBLACK));
     EXPECT_TRUE(m_button->HasOwnBackground());
+
+    // A system colour change refades against whatever the background is by then.
+    m_button->wxControl::SetBackgroundColour(*wxWHITE);
+    EXPECT_EQ(PixelOf(m_button->GetBitmapDisabled(), 1, 1), wxColour(100, 50, 0));
+    wxSysColourChangedEvent colours;
+    m_button->ProcessWindowEvent(colours);
+    EXPECT_EQ(PixelOf(m_button->GetBitmapDisabled(), 1, 1), wxColour(227, 177, 127));
 }
 
 TEST_F(ButtonTest, ExplicitDisabledBitmapIsNeverRegenerated)

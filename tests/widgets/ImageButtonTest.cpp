@@ -131,7 +131,7 @@ TEST_F(ButtonTest, DisabledButtonSendsNoClickTakesNoCaptureAndStillResetsOnLeave
     EXPECT_EQ(m_button->PointerState(), 0);
 }
 
-TEST_F(ButtonTest, MouseEventsAreAlwaysPassedOn)
+TEST_F(ButtonTest, EventsArePassedOnExceptEraseBackground)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
     MovePointerTo(kInside);
@@ -140,6 +140,18 @@ TEST_F(ButtonTest, MouseEventsAreAlwaysPassedOn)
     EXPECT_FALSE(Send(wxEVT_LEFT_DOWN, true));
     EXPECT_FALSE(Send(wxEVT_LEFT_UP));
     EXPECT_FALSE(Send(wxEVT_LEAVE_WINDOW));
+    EXPECT_FALSE(Send(wxEVT_MOUSEWHEEL));
+
+    // A move changes what lies behind the button.
+    m_button->m_refreshes = 0;
+    wxMoveEvent moved(wxPoint(1, 1));
+    EXPECT_FALSE(m_button->ProcessWindowEvent(moved));
+    EXPECT_EQ(m_button->m_refreshes, 1);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS);
+    EXPECT_FALSE(m_button->ProcessWindowEvent(lost));
+
+    wxEraseEvent erase;
+    EXPECT_TRUE(m_button->ProcessWindowEvent(erase));
 }
 
 TEST_F(ButtonTest, WithoutHoverBitmapPointerMovesCauseNoRepaint)

@@ -45,7 +45,7 @@ protected:
     void TearDown() override;
 
     // A button at (20, 20) on the frame's panel.
-    ProbedImageButton* MakeButton(const wxBitmap& label, long style = 0,
+    ProbedImageButton* MakeButton(const wxBitmap& label, long style = wxBORDER_NONE,
                                   const wxSize& size = wxDefaultSize);
 
     // Moves the real pointer to a point in the button's client coordinates and lets the

@@ -1,0 +1,207 @@
+#include "app/AwarenessApp.h"
+#include "app/WindowIds.h"
+#include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "suite/SuiteCatalogue.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+#include "widgets/ImageButton.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+wxString SettingsFile()
+{
+    wxString config;
+    wxGetEnv("XDG_CONFIG_HOME", &config);
+    return config + "/ZEL Notifier.conf";
+}
+
+wxString ReadSettings()
+{
+    wxString text;
+    wxFFile file(SettingsFile(), "r");
+    if (file.IsOpened())
+        file.ReadAll(&text);
+    return text;
+}
+
+void WriteSettings(const wxString& text)
+{
+    wxFileName::Mkdir(wxFileName(SettingsFile()).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFFile file(SettingsFile(), "w");
+    file.Write(text);
+}
+
+} // namespace
+
+class PanelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AwarenessApp& app = StartedApp();
+        CloseMainWindow();
+        RecordingDriver::Get().Reset();
+        wxRemoveFile(SettingsFile());
+        m_suite = wxFileName::CreateTempFileName("suite");
+        wxRemoveFile(m_suite);
+        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
+        m_frame = new wxFrame(nullptr, wxID_ANY, "panels test");
+        m_frame->SetClientSize(460, 350);
+    }
+
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        PumpEvents(50);
+        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        wxRemoveFile(SettingsFile());
+    }
+
+    ContentPanel* MakeContent()
+    {
+        auto* content = new ContentPanel(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+                                         wxTAB_TRAVERSAL, "panel");
+        m_frame->Show();
+        m_frame->Layout();
+        WaitFor([&] { return m_frame->IsShownOnScreen(); });
+        return content;
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxString m_suite;
+};
+
+TEST_F(PanelsTest, CheckBox_CheckedOnlyWhenTheStoredValueIsExactlyOne)
+{
+    const struct
+    {
+        const char* file; // null: no settings file
+        bool checked;
+    } cases[] = {
+        {nullptr, true},
+        {"ShowInFuture=1\n", true},
+        {"ShowInFuture=0\n", false},
+        {"ShowInFuture=yes\n", false},
+        {"ShowInFuture=11\n", false},
+        {"Other=0\n", true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        wxRemoveFile(SettingsFile());
+        if (c.file)
+            WriteSettings(c.file);
+        auto* panel = new ShowInFuturePanel(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        EXPECT_EQ(panel->GetCheckBox()->IsChecked(), c.checked);
+        panel->Destroy();
+    }
+}
+
+TEST_F(PanelsTest, CheckBoxClick_WritesTheSettingAtOnce)
+{
+    ContentPanel* content = MakeContent();
+    const wxCheckBox* box = content->GetShowInFuturePanel()->GetCheckBox();
+    ASSERT_TRUE(box->IsChecked());
+
+    wxUIActionSimulator sim;
+    const wxRect where = box->GetScreenRect();
+    sim.MouseMove(where.GetLeft() + 8, where.GetTop() + where.GetHeight() / 2);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !box->IsChecked(); }));
+    EXPECT_TRUE(ReadSettings().Contains("ShowInFuture=0"));
+
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return box->IsChecked(); }));
+    EXPECT_TRUE(ReadSettings().Contains("ShowInFuture=1"));
+}
+
+TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
+{
+    for (const bool installed : {false, true})
+    {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        if (installed)
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/secondary.app", 0700, wxPATH_MKDIR_FULL));
+        }
+        auto* panel = new NotifierPanel(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxTAB_TRAVERSAL, "FirstPanel");
+        const wxHyperlinkCtrl* link = panel->GetSuiteLink();
+        EXPECT_EQ(link->GetId(), WindowIds::ID_SUITE_LINK);
+        EXPECT_EQ(link->GetLabel(),
+                  installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
+        EXPECT_EQ(link->GetURL(), installed ? m_suite + "/secondary.app" : SuiteProductPageUrl());
+        EXPECT_EQ(panel->GetCallToActionText()->GetLabel(),
+                  installed ? "Start creating custom profiles today."
+                            : "Download and start using Ondrel Chromaset today.");
+        panel->Destroy();
+    }
+}
+
+TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
+{
+    ContentPanel* content = MakeContent();
+    NotifierPanel* notifier = content->GetNotifierPanel();
+    EXPECT_EQ(wxWindow::FindWindowByName("FirstPanel"), notifier);
+    EXPECT_EQ(content->GetName(), "panel");
+    EXPECT_EQ(content->GetShowInFuturePanel()->GetName(), "panel");
+    EXPECT_EQ(content->GetHeaderControl()->GetName(), "zelStaticBitmap");
+
+    // Keyboard order follows creation: the show-in-future row, the header, the notifier.
+    const wxWindowList& children = content->GetChildren();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0], content->GetShowInFuturePanel());
+    EXPECT_EQ(children[1], content->GetHeaderControl());
+    EXPECT_EQ(children[2], notifier);
+
+    // The header at the very top across the width, a 10-pixel gap, then a 6-pixel margin.
+    EXPECT_EQ(content->GetHeaderControl()->GetRect(), wxRect(0, 0, 460, 90));
+    EXPECT_EQ(notifier->GetPosition(), wxPoint(6, 90 + 10 + 6));
+    EXPECT_EQ(notifier->GetSize().GetWidth(), 460 - 12);
+    const wxRect row = content->GetShowInFuturePanel()->GetRect();
+    EXPECT_EQ(row.GetLeft(), 12);
+    EXPECT_EQ(row.GetBottom(), 350 - 12 - 1);
+
+    EXPECT_EQ(notifier->GetStatusText()->GetPosition().x, 15);
+    EXPECT_EQ(notifier->GetSuiteLink()->GetPosition().x, 30);
+    EXPECT_LE(notifier->GetStatusText()->GetSize().GetWidth(), 410);
+    EXPECT_EQ(notifier->GetStatusText()->GetFont().GetPointSize(), 10);
+    EXPECT_EQ(notifier->GetStatusText()->GetFont().GetFaceName(), "Lucida Grande");
+}
+
+TEST_F(PanelsTest, Content_EveryTextIsVisibleInsideTheWindow)
+{
+    RecordingDriver::Get().SetConnected(true);
+    RecordingDriver::Get().SetInstrumentOption("SerialNumber", "123456789");
+    ContentPanel* content = MakeContent();
+    const wxRect inside(wxPoint(0, 0), content->GetClientSize());
+    for (wxWindow* panel : {static_cast<wxWindow*>(content->GetNotifierPanel()),
+                            static_cast<wxWindow*>(content->GetShowInFuturePanel())})
+    {
+        for (wxWindow* child : panel->GetChildren())
+        {
+            SCOPED_TRACE(child->GetLabel());
+            const wxRect rect(panel->GetPosition() + child->GetPosition(), child->GetSize());
+            EXPECT_TRUE(inside.Contains(rect));
+            EXPECT_GE(child->GetSize().GetWidth(), child->GetBestSize().GetWidth());
+            EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#include "app/AwarenessApp.h"
+#include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/intl.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace
+{
+
+// The built program's catalogues, in a language of the test's choice.
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const wxString& code)
+    {
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(code);
+        if (!info)
+            return;
+        wxString build;
+        wxGetEnv("ZEL_BINARY_DIR", &build);
+        m_locale = std::make_unique<wxLocale>();
+        m_locale->Init(info->Language, wxLOCALE_LOAD_DEFAULT);
+        wxLocale::AddCatalogLookupPathPrefix(build + "/ZEL Meridan.app/Contents/Resources/");
+        m_loaded = m_locale->AddCatalog("ZELawareness");
+    }
+
+    bool IsLoaded() const { return m_loaded; }
+
+private:
+    std::unique_ptr<wxLocale> m_locale;
+    bool m_loaded = false;
+};
+
+// Every line of a wrapped text within `wrap` pixels.
+void ExpectLinesWithin(const wxStaticText* text, int wrap)
+{
+    wxStringTokenizer lines(text->GetLabel(), "\n");
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken();
+        EXPECT_LE(text->GetTextExtent(line).GetWidth(), wrap) << line;
+    }
+}
+
+// Every child lies wholly inside its panel, at no less than the size it asks for.
+void ExpectChildrenInside(const wxWindow* panel)
+{
+    const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
+    for (const wxWindow* child : panel->GetChildren())
+    {
+        SCOPED_TRACE(child->GetLabel());
+        EXPECT_TRUE(inside.Contains(child->GetRect()))
+            << "clipped at " << child->GetRect().GetBottom();
+        EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
+    }
+}
+
+} // namespace
+
+class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        AwarenessApp& app = StartedApp();
+        CloseMainWindow();
+        RecordingDriver::Get().Reset();
+        m_suite = wxFileName::CreateTempFileName("suite");
+        wxRemoveFile(m_suite);
+        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
+    }
+
+    void TearDown() override { wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE); }
+
+    wxString m_suite;
+};
+
+TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
+{
+    const wxString code = GetParam();
+    ScopedLanguage language(code);
+    if (code != "en")
+    {
+        ASSERT_TRUE(language.IsLoaded());
+        ASSERT_NE(_("Close"), "Close");
+    }
+
+    const struct
+    {
+        const char* state;
+        bool connected;
+        bool suite;
+    } states[] = {{"disconnected", false, false},
+                  {"connected with the suite", true, true},
+                  {"connected without the suite", true, false}};
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE(s.state);
+        RecordingDriver::Get().SetConnected(s.connected);
+        RecordingDriver::Get().SetInstrumentOption("SerialNumber", "1234567");
+        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        if (s.suite)
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL));
+        }
+
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "layout test");
+        frame->SetClientSize(460, 350);
+        auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+                                         wxTAB_TRAVERSAL, "panel");
+        frame->Show();
+        frame->Layout();
+        WaitFor([&] { return frame->IsShownOnScreen(); }, 2000);
+
+        NotifierPanel* notifier = content->GetNotifierPanel();
+        ExpectChildrenInside(notifier);
+        ExpectChildrenInside(content->GetShowInFuturePanel());
+        ExpectLinesWithin(notifier->GetStatusText(), 410);
+        ExpectLinesWithin(notifier->GetCallToActionText(), 410);
+        const wxRect row = content->GetShowInFuturePanel()->GetRect();
+        EXPECT_LT(notifier->GetRect().GetBottom(), row.GetTop());
+        EXPECT_LE(row.GetBottom(), 350);
+
+        frame->Destroy();
+        PumpEvents(20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayoutTest,
+                         ::testing::Values("en", "fr", "de", "es", "ja", "zh_CN"));
