@@ -7,11 +7,12 @@
 # own (bubblewrap) in which /Applications is a folder of the test's, so that nothing is read
 # from or written to the machine's /Applications.
 #
-# Environment: ZEL_PROGRAM (the program to start), ZEL_SIM (meridan-sim).
+# Environment: ZEL_PROGRAM (the program to start), ZEL_SIM (meridan-sim), ZEL_SOURCE_DIR.
 
 set -euo pipefail
 
 : "${ZEL_PROGRAM:?the program to test}" "${ZEL_SIM:?the meridan-sim command}"
+: "${ZEL_SOURCE_DIR:?the source tree}"
 
 readonly TITLE="ZEL Meridan"
 readonly CONTENT_WIDTH=460
@@ -20,6 +21,7 @@ readonly SETTINGS_FILE="$XDG_CONFIG_HOME/ZEL Notifier.conf"
 readonly PRODUCT_PAGE="https://www.morvane.com/products/prepress/ondrel/measurement/chromaset/"
 readonly SUITE_PRIMARY="Ondrel/Chromaset 3/Ondrel Chromaset.app"
 readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
+readonly HEADER_PICTURE="$ZEL_SOURCE_DIR/resources/images/profiler_header.png"
 # A start under the sanitizers takes several seconds.
 readonly START_TIMEOUT=30
 
@@ -373,17 +375,25 @@ wait_for_file()
 }
 
 # Checks what every start must show: the window's client area is 460 pixels wide and 350 high
-# below the menu bar (the toolkit puts the menu bar inside the client window), and it stays
-# above other windows. Sets menu_bar to the menu bar's height.
+# below the menu bar (the toolkit puts the menu bar inside the client window: the content is
+# where the header picture begins, drawn as the picture file holds it), and it stays above other
+# windows. Sets menu_bar to the menu bar's height.
 check_main_window()
 {
-    local width height
+    local width height shot="$work/main-window.png" background
     width=$(window_value "$app_window" Width)
     height=$(window_value "$app_window" Height)
     menu_bar=$((height - CONTENT_HEIGHT))
     [ "$width" -eq "$CONTENT_WIDTH" ] || fail "client area is $width wide, not $CONTENT_WIDTH"
     [ "$menu_bar" -ge 15 ] && [ "$menu_bar" -le 40 ] ||
         fail "client window is $height high: not $CONTENT_HEIGHT below a menu bar"
+    screenshot "$shot"
+    background=$(/usr/bin/convert "$shot" -format '%[pixel:p{2,'$((height - 2))'}]' info:)
+    /usr/bin/convert "$HEADER_PICTURE" -background "$background" -flatten "$work/header.png"
+    crop "$shot" "$work/drawn-header.png" "$CONTENT_WIDTH" 90 0 "$menu_bar"
+    [ "$(/usr/bin/compare -metric AE -fuzz 3% "$work/header.png" "$work/drawn-header.png" null: 2>&1)" = 0 ] ||
+        fail "the header picture is not drawn at the top of a ${CONTENT_WIDTH}x$CONTENT_HEIGHT" \
+            "area below a $menu_bar-pixel menu bar"
     net_wm_state "$app_window" | grep _NET_WM_STATE_ABOVE >/dev/null ||
         fail "the window does not stay above others: $(net_wm_state "$app_window")"
 }
