@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 browsed="$work/browsed"
 browser_path=$(make_browser "$work/browser" "$browsed")
+private_files >"$work/files-before"
 
 start()
 {
@@ -53,4 +54,10 @@ else
 fi
 [ "$(program_windows)" ] || problem "the window is gone after other keys"
 nothing_else_happened "other keys"
+stop_program
+private_files >"$work/files-after"
+cmp -s "$work/files-before" "$work/files-after" ||
+    problem "the program left files behind: $(comm -13 "$work/files-before" "$work/files-after")"
+pass_case "dismissing the window leaves no file behind in the home, settings, runtime or" \
+    "temporary folders"
 finish

@@ -454,3 +454,11 @@ click_on()
     # shellcheck disable=SC2086
     click_in_window $place
 }
+
+# Every file and folder in the test's home, settings, runtime and temporary folders, except the
+# script's own working folder, one a line, sorted.
+private_files()
+{
+    find "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" -path "$work" -prune -o -print |
+        sort -u
+}

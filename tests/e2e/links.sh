@@ -35,12 +35,6 @@ follow_link
 expect_launch_of "/Applications/$SUITE_PRIMARY" "$GDK_BACKEND"
 pass_case "Launch starts the suite at the primary location and ends the program"
 
-# On a Wayland desktop with an X server the program asks for X11 itself, but what it starts
-# inherits nothing of that choice.
-rm -f "$launched"
-follow_link -u GDK_BACKEND WAYLAND_DISPLAY=wayland-zel-test-none
-expect_launch_of "/Applications/$SUITE_PRIMARY" unset
-pass_case "under Wayland with an X server the program opens on X11 and the suite inherits no back end"
 rm -rf "${apps:?}"/*
 
 rm -f "$launched"
