@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/region.h>
+#include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -32,7 +33,7 @@ wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog) EVT_TIMER(wxID_ANY, ModuleSplash::On
                         ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
     : wxDialog(nullptr, id, wxString(), wxDefaultPosition, wxDefaultSize, SplashStyle,
                wxDialogNameStr),
-      m_lines(lines)
+      m_lines(lines), m_keyTarget(nullptr), m_keyFilter(this), m_captureTaken(false)
 {
     m_bitmap = std::make_unique<wxBitmap>(Helper::GetCommonImage("Helper::ModuleSplash"));
     wxSafeYield(nullptr);
@@ -43,7 +44,12 @@ wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog) EVT_TIMER(wxID_ANY, ModuleSplash::On
     if (m_bitmap->IsOk())
         SetShape(wxRegion(*m_bitmap));
 
-    SetFocus();
+    // The toolkit delivers keys to a window only through a child that has the focus.
+    m_keyTarget = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(0, 0));
+    // Without a sizer of its own, the toolkit would stretch a lone child over the whole window.
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    m_keyTarget->SetFocus();
+    wxEvtHandler::AddFilter(&m_keyFilter);
     Show();
     Update();
     Raise();
@@ -53,6 +59,10 @@ wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog) EVT_TIMER(wxID_ANY, ModuleSplash::On
 
 ModuleSplash::~ModuleSplash()
 {
+    wxEvtHandler::RemoveFilter(&m_keyFilter);
+    // Destroyed without being closed, at the end of the program.
+    if (HasCapture())
+        ReleaseMouse();
     if (wxTheApp)
     {
         if (wxWindow* top = wxTheApp->GetTopWindow(); top && top != this)
@@ -64,9 +74,20 @@ ModuleSplash::~ModuleSplash()
     Hide();
 }
 
-wxPoint ModuleSplash::GetLinePosition(size_t index)
+void ModuleSplash::Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines)
 {
-    return wxPoint(TextLeft, FirstLineTop + LineHeight * static_cast<int>(index));
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, 0, 0, true);
+    dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_BOLD));
+    int y = FirstLineTop;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i == 3)
+            dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_NORMAL));
+        if (!lines[i].empty())
+            dc.DrawText(lines[i], TextLeft, y);
+        y += LineHeight;
+    }
 }
 
 void ModuleSplash::OnTimer(wxTimerEvent&)
@@ -104,7 +125,33 @@ void ModuleSplash::OnActivate(wxActivateEvent& event)
 {
     if (!event.GetActive())
         Close(false);
+    else if (m_keyTarget && event.GetEventType() == wxEVT_ACTIVATE)
+    {
+        m_keyTarget->SetFocus();
+        TakeCaptureOnScreen();
+    }
     event.Skip();
+}
+
+void ModuleSplash::TakeCaptureOnScreen()
+{
+    if (m_captureTaken || !IsShownOnScreen())
+        return;
+    m_captureTaken = true;
+    if (HasCapture())
+        ReleaseMouse();
+    CaptureMouse();
+}
+
+int ModuleSplash::KeyFilter::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_KEY_DOWN && type != wxEVT_CHAR_HOOK)
+        return Event_Skip;
+    // The key closes the splash and goes no further: Return must not also close the window
+    // that opened it.
+    m_splash->Close(false);
+    return Event_Processed;
 }
 
 void ModuleSplash::OnChar(wxKeyEvent& event)
@@ -116,14 +163,6 @@ void ModuleSplash::OnChar(wxKeyEvent& event)
 void ModuleSplash::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (m_bitmap->IsOk())
-        dc.DrawBitmap(*m_bitmap, 0, 0, true);
-    dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_BOLD));
-    for (size_t i = 0; i < m_lines.size(); ++i)
-    {
-        if (i == 3)
-            dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_NORMAL));
-        if (!m_lines[i].empty())
-            dc.DrawText(m_lines[i], GetLinePosition(i));
-    }
+    Draw(dc, *m_bitmap, m_lines);
+    TakeCaptureOnScreen();
 }

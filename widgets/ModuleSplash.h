@@ -7,12 +7,14 @@
 
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 
 #include <memory>
 
 class wxActivateEvent;
 class wxBitmap;
 class wxCloseEvent;
+class wxDC;
 class wxFocusEvent;
 class wxKeyEvent;
 class wxMouseCaptureLostEvent;
@@ -30,11 +32,16 @@ public:
 
     const wxArrayString& GetLines() const { return m_lines; }
 
-    // Where each line is drawn, and whether in bold; shared by painting and tests.
-    static wxPoint GetLinePosition(size_t index);
-    static bool IsLineBold(size_t index) { return index < 3; }
+    // Draws the splash: the picture at the top left (nothing for an invalid one), then each
+    // non-empty line at x = 125, from y = -10 down in steps of 15, bold up to the third line.
+    static void Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines);
 
 private:
+    // The window system grants the capture only to a window already on screen, which the one
+    // taken in the constructor may not be yet: it is taken again once, at the first paint or
+    // activation.
+    void TakeCaptureOnScreen();
+
     void OnTimer(wxTimerEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -44,8 +51,23 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnPaint(wxPaintEvent& event);
 
+    // Sees every key of the application while the splash is open, wherever the window manager
+    // has put the keyboard focus, as the mouse capture does for the buttons.
+    class KeyFilter : public wxEventFilter
+    {
+    public:
+        explicit KeyFilter(ModuleSplash* splash) : m_splash(splash) {}
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        ModuleSplash* m_splash; // not owned; the filter lives and dies with it
+    };
+
     std::unique_ptr<wxBitmap> m_bitmap; // the splash image; invalid if it could not be loaded
     wxArrayString m_lines;
+    wxWindow* m_keyTarget; // empty child that holds the focus, so keys arrive
+    KeyFilter m_keyFilter;
+    bool m_captureTaken; // the capture was taken again once on screen
 
     wxDECLARE_EVENT_TABLE();
 };

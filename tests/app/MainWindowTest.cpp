@@ -7,6 +7,7 @@
 #include "platform/Opener.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
 #include "tests/harness/XProperties.h"
@@ -40,24 +41,14 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AwarenessApp& app = StartedApp();
+        StartedApp();
         CloseMainWindow();
         RecordingDriver::Get().Reset();
-        m_suite = wxFileName::CreateTempFileName("suite");
-        wxRemoveFile(m_suite);
-        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
     }
 
-    void TearDown() override
-    {
-        CloseMainWindow();
-        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
-    }
+    void TearDown() override { CloseMainWindow(); }
 
-    void InstallSuite()
-    {
-        ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL));
-    }
+    void InstallSuite() { ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary())); }
 
     static void Connect(const char* serial)
     {
@@ -65,7 +56,7 @@ protected:
         RecordingDriver::Get().SetInstrumentOption("SerialNumber", serial);
     }
 
-    wxString m_suite;
+    TemporarySuite m_suite;
 };
 
 TEST_F(MainWindowTest, Opens_CentredAboveOthersFixedSizeWithTheMatchingStatus)
@@ -88,7 +79,7 @@ TEST_F(MainWindowTest, Opens_CentredAboveOthersFixedSizeWithTheMatchingStatus)
     {
         SCOPED_TRACE(c.status);
         CloseMainWindow();
-        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        m_suite.Uninstall();
         if (c.suite)
             InstallSuite();
         RecordingDriver::Get().SetConnected(false);
@@ -224,7 +215,7 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
     for (const bool installed : {true, false})
     {
         SCOPED_TRACE(installed ? "installed" : "not installed");
-        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        m_suite.Uninstall();
         if (installed)
             InstallSuite();
         wxArrayString bundles, links;
@@ -252,7 +243,7 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
         EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
         if (installed)
         {
-            EXPECT_EQ(bundles, wxArrayString(1, m_suite + "/primary.app"));
+            EXPECT_EQ(bundles, wxArrayString(1, m_suite.GetPrimary()));
             EXPECT_TRUE(links.empty());
         }
         else

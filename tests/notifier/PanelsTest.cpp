@@ -5,6 +5,7 @@
 #include "notifier/ShowInFuturePanel.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
 #include "widgets/ImageButton.h"
@@ -53,13 +54,10 @@ class PanelsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AwarenessApp& app = StartedApp();
+        StartedApp();
         CloseMainWindow();
         RecordingDriver::Get().Reset();
         wxRemoveFile(SettingsFile());
-        m_suite = wxFileName::CreateTempFileName("suite");
-        wxRemoveFile(m_suite);
-        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
         m_frame = new wxFrame(nullptr, wxID_ANY, "panels test");
         m_frame->SetClientSize(460, 350);
     }
@@ -68,7 +66,6 @@ protected:
     {
         m_frame->Destroy();
         PumpEvents(50);
-        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
         wxRemoveFile(SettingsFile());
     }
 
@@ -83,7 +80,7 @@ protected:
     }
 
     wxFrame* m_frame = nullptr;
-    wxString m_suite;
+    TemporarySuite m_suite;
 };
 
 TEST_F(PanelsTest, CheckBox_CheckedOnlyWhenTheStoredValueIsExactlyOne)
@@ -139,7 +136,7 @@ TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
         SCOPED_TRACE(installed ? "installed" : "not installed");
         if (installed)
         {
-            ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/secondary.app", 0700, wxPATH_MKDIR_FULL));
+            ASSERT_TRUE(m_suite.Install(m_suite.GetSecondary()));
         }
         auto* panel = new NotifierPanel(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxTAB_TRAVERSAL, "FirstPanel");
@@ -147,7 +144,7 @@ TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
         EXPECT_EQ(link->GetId(), WindowIds::ID_SUITE_LINK);
         EXPECT_EQ(link->GetLabel(),
                   installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
-        EXPECT_EQ(link->GetURL(), installed ? m_suite + "/secondary.app" : SuiteProductPageUrl());
+        EXPECT_EQ(link->GetURL(), installed ? m_suite.GetSecondary() : SuiteProductPageUrl());
         EXPECT_EQ(panel->GetCallToActionText()->GetLabel(),
                   installed ? "Start creating custom profiles today."
                             : "Download and start using Ondrel Chromaset today.");

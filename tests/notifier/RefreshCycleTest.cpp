@@ -4,6 +4,7 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/StatusUpdateEvent.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/EventCounter.h"
 #include "tests/harness/WaitFor.h"
@@ -55,9 +56,6 @@ protected:
         CloseMainWindow();
         app.GetRefreshTimer()->Stop();
         Driver().Reset();
-        m_noSuite = wxFileName::CreateTempFileName("nosuite");
-        wxRemoveFile(m_noSuite);
-        app.SetSuiteLocations({m_noSuite + "/a.app", m_noSuite + "/b.app"});
         m_frame = new wxFrame(nullptr, wxID_ANY, "refresh test");
     }
 
@@ -88,7 +86,7 @@ protected:
     }
 
     wxFrame* m_frame = nullptr;
-    wxString m_noSuite;
+    TemporarySuite m_noSuite;
 };
 
 TEST_F(RefreshCycleTest, WorkerSentence_ReachesThePanelThenArmsTheOneShotTimer)

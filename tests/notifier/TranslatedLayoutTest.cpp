@@ -3,6 +3,7 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
 
@@ -77,17 +78,12 @@ class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        AwarenessApp& app = StartedApp();
+        StartedApp();
         CloseMainWindow();
         RecordingDriver::Get().Reset();
-        m_suite = wxFileName::CreateTempFileName("suite");
-        wxRemoveFile(m_suite);
-        app.SetSuiteLocations({m_suite + "/primary.app", m_suite + "/secondary.app"});
     }
 
-    void TearDown() override { wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE); }
-
-    wxString m_suite;
+    TemporarySuite m_suite;
 };
 
 TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
@@ -113,10 +109,10 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
         SCOPED_TRACE(s.state);
         RecordingDriver::Get().SetConnected(s.connected);
         RecordingDriver::Get().SetInstrumentOption("SerialNumber", "1234567");
-        wxFileName::Rmdir(m_suite, wxPATH_RMDIR_RECURSIVE);
+        m_suite.Uninstall();
         if (s.suite)
         {
-            ASSERT_TRUE(wxFileName::Mkdir(m_suite + "/primary.app", 0700, wxPATH_MKDIR_FULL));
+            ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
         }
 
         auto* frame = new wxFrame(nullptr, wxID_ANY, "layout test");

@@ -1,0 +1,134 @@
+#include "app/AboutBox.h"
+#include "app/AwarenessApp.h"
+#include "app/AwarenessFrame.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/harness/WaitFor.h"
+#include "widgets/ModuleSplash.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+// A bundle whose Info.plist holds `plist`; removed with the object.
+class TestBundle
+{
+public:
+    explicit TestBundle(const wxString& plist)
+    {
+        m_path = wxFileName::CreateTempFileName("bundle");
+        wxRemoveFile(m_path);
+        m_path += ".app";
+        wxFileName::Mkdir(m_path + "/Contents", 0700, wxPATH_MKDIR_FULL);
+        if (!plist.empty())
+            wxFFile(m_path + "/Contents/Info.plist", "w").Write(plist);
+    }
+    ~TestBundle() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+
+    const wxString& GetPath() const { return m_path; }
+
+private:
+    wxString m_path;
+};
+
+wxString PlistWithVersion(const wxString& entry)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>Test</string>" +
+           entry + "</dict></plist>\n";
+}
+
+ModuleSplash* FindSplash()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
+            return splash;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
+{
+    const struct
+    {
+        const char* entry; // null: no Info.plist at all
+        const char* version;
+    } cases[] = {
+        {"<key>CFBundleShortVersionString</key><string>2.0</string>", "2.0"},
+        {"", "1.1.0.01"},
+        {"<key>CFBundleShortVersionString</key><integer>2</integer>", "1.1.0.01"},
+        {nullptr, "1.1.0.01"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry ? c.entry : "(no list)");
+        TestBundle bundle(c.entry ? PlistWithVersion(c.entry) : wxString());
+        EXPECT_EQ(GetBundleVersion(bundle.GetPath()), c.version);
+    }
+    EXPECT_EQ(GetBundleVersion("/nonexistent/Nothing.app"), "1.1.0.01");
+}
+
+TEST(AboutBoxTest, Lines_EmptyEmptyNameVersionNoticesEmpty)
+{
+    const wxArrayString lines = MakeAboutLines("2.0");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "ZEL Meridan");
+    EXPECT_EQ(lines[3], "Version 2.0");
+    EXPECT_EQ(lines[4], "Copyright 2026 Morvane Inc.");
+    EXPECT_EQ(lines[5], "All rights reserved.");
+    EXPECT_EQ(lines[6], "");
+}
+
+TEST(AboutBoxTest, Lines_FollowTheCatalogueButTheProductName)
+{
+    wxString build;
+    wxGetEnv("ZEL_BINARY_DIR", &build);
+    wxLocale french;
+    french.Init(wxLANGUAGE_FRENCH, wxLOCALE_LOAD_DEFAULT);
+    wxLocale::AddCatalogLookupPathPrefix(build + "/ZEL Meridan.app/Contents/Resources/");
+    ASSERT_TRUE(french.AddCatalog("ZELawareness"));
+
+    const wxArrayString lines = MakeAboutLines("2.0");
+    EXPECT_EQ(lines[2], "ZEL Meridan");
+    EXPECT_EQ(lines[3], _("Version ") + "2.0");
+    EXPECT_EQ(lines[5], wxString::FromUTF8("Tous droits réservés."));
+}
+
+TEST(AboutBoxTest, AboutCommand_OpensTheBoxOverTheWindowAndAClickClosesIt)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame->IsActive());
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    frame->GetEventHandler()->ProcessEvent(about);
+
+    ModuleSplash* splash = FindSplash();
+    ASSERT_TRUE(splash);
+    ASSERT_TRUE(WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 3000));
+    // The test program runs from no bundle.
+    EXPECT_EQ(splash->GetLines()[3], "Version 1.1.0.01");
+    const wxRect screen = wxDisplay(splash).GetGeometry();
+    const wxRect box = splash->GetScreenRect();
+    EXPECT_NEAR(box.GetLeft() + box.GetWidth() / 2, screen.GetWidth() / 2, 2);
+    EXPECT_NEAR(box.GetTop() + box.GetHeight() / 2, screen.GetHeight() / 2, 2);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(box.GetLeft() + 200, box.GetTop() + 50);
+    sim.MouseClick();
+    EXPECT_TRUE(WaitFor([] { return FindSplash() == nullptr; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
+    EXPECT_EQ(wxGetApp().GetMainWindow(), frame) << "the click reached the main window";
+    CloseMainWindow();
+}
