@@ -84,7 +84,7 @@ wait_for_window
 [ "$(readlink -f "/proc/$app_pid/exe")" = "$(readlink -f "$executable")" ] ||
     problem "the desktop entry started $(readlink -f "/proc/$app_pid/exe")"
 open_about_box
-import -window "$about" "png:$work/about-installed.png"
+/usr/bin/import -window "$about" "png:$work/about-installed.png"
 # A key closes the About box; Return then ends the program, and strace with it.
 xdotool key Escape
 sleep 0.5
@@ -124,7 +124,7 @@ stop_program
 start_program LANGUAGE=fr -- "$ZEL_BUILT_PROGRAM"
 wait_for_window
 open_about_box
-import -window "$about" "png:$work/about-built.png"
+/usr/bin/import -window "$about" "png:$work/about-built.png"
 [ "$(differing_pixels "$work/about-built.png" "$work/about-installed.png")" -eq 0 ] ||
     problem "the installed program's About box differs from the built one's"
 pass_case "the installed program's About box (version and French texts) is the built one's"

@@ -45,7 +45,7 @@ look_at()
     sleep 0.3
     menu=$(popup_menu)
     menu_width=$(window_value "$menu" Width)
-    import -window "$menu" "png:$work/$language-menu.png"
+    /usr/bin/import -window "$menu" "png:$work/$language-menu.png"
     xdotool key Escape
     stop_program
 }

@@ -257,7 +257,7 @@ within()
 # A screenshot of the program's window (its client area, menu bar included) as PNG.
 screenshot()
 {
-    import -window "$app_window" "png:$1" 2>/dev/null || fail "no screenshot of the window"
+    /usr/bin/import -window "$app_window" "png:$1" 2>/dev/null || fail "no screenshot of the window"
 }
 
 # The pixels of a PNG as "x y r g b" lines (8 bits each).
