@@ -24,13 +24,15 @@ const int RefreshPeriodMs = 30000;
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(AwarenessApp, wxApp) EVT_IDLE(AwarenessApp::OnIdle)
+wxBEGIN_EVENT_TABLE(AwarenessApp, wxApp)
+    EVT_IDLE(AwarenessApp::OnIdle)
     EVT_MERIDAN_CONNECTION(AwarenessApp::OnInstrumentConnection)
-        EVT_MERIDAN_BUTTON(AwarenessApp::OnInstrumentButton)
-            EVT_TIMER_UPDATE(AwarenessApp::OnTimerUpdate)
-                EVT_TIMER(wxID_ANY, AwarenessApp::OnRefreshTimer) wxEND_EVENT_TABLE()
+    EVT_MERIDAN_BUTTON(AwarenessApp::OnInstrumentButton)
+    EVT_TIMER_UPDATE(AwarenessApp::OnTimerUpdate)
+    EVT_TIMER(wxID_ANY, AwarenessApp::OnRefreshTimer)
+wxEND_EVENT_TABLE()
 
-                    AwarenessApp::AwarenessApp()
+AwarenessApp::AwarenessApp()
     : m_refreshTimer(nullptr), m_device(nullptr), m_checkPending(true), m_mainWindow(nullptr),
       m_suiteLocations(DefaultSuiteLocations())
 {

@@ -20,19 +20,22 @@ const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame) EVT_MENU(wxID_EXIT, AwarenessFrame::OnExitCommand)
+wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, AwarenessFrame::OnExitCommand)
     EVT_CLOSE(AwarenessFrame::OnCloseWindow)
-        EVT_HYPERLINK(WindowIds::ID_SUITE_LINK, AwarenessFrame::OnSuiteLink)
-            EVT_BUTTON(WindowIds::ID_CLOSE, AwarenessFrame::OnCloseButton)
-                EVT_KEY_DOWN(AwarenessFrame::OnKeyDown)
+    EVT_HYPERLINK(WindowIds::ID_SUITE_LINK, AwarenessFrame::OnSuiteLink)
+    EVT_BUTTON(WindowIds::ID_CLOSE, AwarenessFrame::OnCloseButton)
+    EVT_KEY_DOWN(AwarenessFrame::OnKeyDown)
     // Key presses go to the focused control, not to the frame: the hook sees them first.
-    EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown) EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
-        wxEND_EVENT_TABLE()
+    EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
+    EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
+    EVT_SIZE(AwarenessFrame::OnSize)
+wxEND_EVENT_TABLE()
 
-            AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title,
-                                           const wxPoint& pos, const wxSize& size)
+AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
+                               const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, FrameStyle, wxFrameNameStr), m_app(app),
-      m_contentPanel(nullptr)
+      m_contentPanel(nullptr), m_centreDirection(0)
 {
     CreateContent();
 
@@ -116,6 +119,21 @@ void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
         HideAndClose();
     else
         event.Skip();
+}
+
+void AwarenessFrame::DoCentre(int direction)
+{
+    m_centreDirection = direction;
+    wxFrame::DoCentre(direction);
+}
+
+void AwarenessFrame::OnSize(wxSizeEvent& event)
+{
+    // The window cannot be resized: its size changes only when the window system learns the
+    // menu bar's and the frame's sizes, after which the centre it was given is off.
+    if (m_centreDirection)
+        wxFrame::DoCentre(m_centreDirection);
+    event.Skip();
 }
 
 void AwarenessFrame::OnAbout(wxCommandEvent&)

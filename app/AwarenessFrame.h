@@ -11,6 +11,7 @@ class wxCloseEvent;
 class wxCommandEvent;
 class wxHyperlinkEvent;
 class wxKeyEvent;
+class wxSizeEvent;
 
 class AwarenessFrame : public wxFrame
 {
@@ -27,6 +28,11 @@ public:
     // The fixed size of the window's content.
     static wxSize GetContentSize() { return wxSize(460, 350); }
 
+protected:
+    // Remembers the centring, to centre again once the window system reports the window's full
+    // size: before the window is shown it knows neither the menu bar nor the frame around it.
+    void DoCentre(int direction) override;
+
 private:
     void CreateContent();
     void HideAndClose();
@@ -37,9 +43,11 @@ private:
     void OnCloseButton(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     AwarenessApp* m_app;          // not owned
     ContentPanel* m_contentPanel; // child window
+    int m_centreDirection;        // of the last Centre(), 0 if never centred
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -45,11 +45,12 @@ wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
 
 wxBEGIN_EVENT_TABLE(NotifierPanel, wxPanel)
     EVT_MERIDAN_CONNECTION(NotifierPanel::OnInstrumentConnection)
-        EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
-            EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton) wxEND_EVENT_TABLE()
+    EVT_STATUS_UPDATE(NotifierPanel::OnStatusUpdate)
+    EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton)
+wxEND_EVENT_TABLE()
 
-                NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                             const wxSize& size, long style, const wxString& name)
+NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_worker(nullptr)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -9,10 +9,11 @@
 #include <wx/sizer.h>
 
 wxBEGIN_EVENT_TABLE(ShowInFuturePanel, wxPanel)
-    EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked) wxEND_EVENT_TABLE()
+    EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked)
+wxEND_EVENT_TABLE()
 
-        ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                             const wxSize& size, long style, const wxString& name)
+ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                     const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
     m_buttonSizer = new wxStdDialogButtonSizer();

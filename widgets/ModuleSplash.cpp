@@ -23,14 +23,19 @@ const int FontSize = 12;
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog) EVT_TIMER(wxID_ANY, ModuleSplash::OnTimer)
-    EVT_CLOSE(ModuleSplash::OnCloseWindow) EVT_MOUSE_EVENTS(ModuleSplash::OnMouse)
-        EVT_MOUSE_CAPTURE_LOST(ModuleSplash::OnMouseCaptureLost)
-            EVT_KILL_FOCUS(ModuleSplash::OnKillFocus) EVT_ACTIVATE(ModuleSplash::OnActivate)
-                EVT_ACTIVATE_APP(ModuleSplash::OnActivate) EVT_CHAR(ModuleSplash::OnChar)
-                    EVT_PAINT(ModuleSplash::OnPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog)
+    EVT_TIMER(wxID_ANY, ModuleSplash::OnTimer)
+    EVT_CLOSE(ModuleSplash::OnCloseWindow)
+    EVT_MOUSE_EVENTS(ModuleSplash::OnMouse)
+    EVT_MOUSE_CAPTURE_LOST(ModuleSplash::OnMouseCaptureLost)
+    EVT_KILL_FOCUS(ModuleSplash::OnKillFocus)
+    EVT_ACTIVATE(ModuleSplash::OnActivate)
+    EVT_ACTIVATE_APP(ModuleSplash::OnActivate)
+    EVT_CHAR(ModuleSplash::OnChar)
+    EVT_PAINT(ModuleSplash::OnPaint)
+wxEND_EVENT_TABLE()
 
-                        ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
+ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
     : wxDialog(nullptr, id, wxString(), wxDefaultPosition, wxDefaultSize, SplashStyle,
                wxDialogNameStr),
       m_lines(lines), m_keyTarget(nullptr), m_keyFilter(this), m_captureTaken(false)
