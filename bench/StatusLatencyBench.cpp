@@ -35,6 +35,7 @@ void Pump()
     wxTheApp->ProcessIdle();
 }
 
+// The tests' WaitFor sleeps 2 ms between looks; a finer step keeps the measurement honest.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);

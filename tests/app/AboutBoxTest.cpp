@@ -2,44 +2,25 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ScopedLanguage.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/platform/TestSupport.h"
 #include "widgets/ModuleSplash.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/display.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <string>
+
 namespace
 {
 
-// A bundle whose Info.plist holds `plist`; removed with the object.
-class TestBundle
-{
-public:
-    explicit TestBundle(const wxString& plist)
-    {
-        m_path = wxFileName::CreateTempFileName("bundle");
-        wxRemoveFile(m_path);
-        m_path += ".app";
-        wxFileName::Mkdir(m_path + "/Contents", 0700, wxPATH_MKDIR_FULL);
-        if (!plist.empty())
-            wxFFile(m_path + "/Contents/Info.plist", "w").Write(plist);
-    }
-    ~TestBundle() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-
-    const wxString& GetPath() const { return m_path; }
-
-private:
-    wxString m_path;
-};
-
-wxString PlistWithVersion(const wxString& entry)
+std::string PlistWithVersion(const std::string& entry)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>Test</string>" +
@@ -73,8 +54,10 @@ TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry ? c.entry : "(no list)");
-        TestBundle bundle(c.entry ? PlistWithVersion(c.entry) : wxString());
-        EXPECT_EQ(GetBundleVersion(bundle.GetPath()), c.version);
+        TestFolder bundle;
+        if (c.entry)
+            WriteBytes(bundle.Sub("Contents/Info.plist"), PlistWithVersion(c.entry));
+        EXPECT_EQ(GetBundleVersion(bundle.Path()), c.version);
     }
     EXPECT_EQ(GetBundleVersion("/nonexistent/Nothing.app"), "1.1.0.01");
 }
@@ -94,12 +77,8 @@ TEST(AboutBoxTest, Lines_EmptyEmptyNameVersionNoticesEmpty)
 
 TEST(AboutBoxTest, Lines_FollowTheCatalogueButTheProductName)
 {
-    wxString build;
-    wxGetEnv("ZEL_BINARY_DIR", &build);
-    wxLocale french;
-    french.Init(wxLANGUAGE_FRENCH, wxLOCALE_LOAD_DEFAULT);
-    wxLocale::AddCatalogLookupPathPrefix(build + "/ZEL Meridan.app/Contents/Resources/");
-    ASSERT_TRUE(french.AddCatalog("ZELawareness"));
+    ScopedLanguage french("fr");
+    ASSERT_TRUE(french.IsLoaded());
 
     const wxArrayString lines = MakeAboutLines("2.0");
     EXPECT_EQ(lines[2], "ZEL Meridan");

@@ -3,10 +3,12 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessDevice.h"
 #include "app/AwarenessFrame.h"
+#include "notifier/NotifierPanel.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
 
 #include <wx/log.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
@@ -60,6 +62,13 @@ void CloseMainWindow()
     if (AwarenessFrame* frame = app.GetMainWindow())
         frame->Destroy();
     WaitFor([&] { return !app.GetMainWindow() && wxTopLevelWindows.empty(); });
+}
+
+wxString ShownStatus(const NotifierPanel* panel)
+{
+    wxString label = panel->GetStatusText()->GetLabel();
+    label.Replace("\n", " ");
+    return label;
 }
 
 bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)

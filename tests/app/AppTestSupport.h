@@ -4,8 +4,11 @@
 
 #include <functional>
 
+#include <wx/string.h>
+
 class AwarenessApp;
 class AwarenessFrame;
+class NotifierPanel;
 
 // What was true right after the application's OnInit, before any event was dispatched, and
 // what the first dispatched events did.
@@ -30,6 +33,9 @@ AwarenessFrame* OpenMainWindow();
 
 // Destroys the main window, if any, and waits until it is gone.
 void CloseMainWindow();
+
+// The status sentence a panel shows, with the line breaks of its wrapping made spaces again.
+wxString ShownStatus(const NotifierPanel* panel);
 
 // Runs the application's main loop; `action` runs once the loop is running. True when the loop
 // ended by itself before `timeoutMs`, false when the time ran out (the loop is then ended).

@@ -18,7 +18,6 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
-#include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -29,9 +28,7 @@ namespace
 
 wxString StatusOf(const AwarenessFrame* frame)
 {
-    wxString label = frame->GetContentPanel()->GetNotifierPanel()->GetStatusText()->GetLabel();
-    label.Replace("\n", " ");
-    return label;
+    return ShownStatus(frame->GetContentPanel()->GetNotifierPanel());
 }
 
 } // namespace

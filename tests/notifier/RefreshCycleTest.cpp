@@ -13,7 +13,6 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -24,13 +23,6 @@
 
 namespace
 {
-
-wxString StatusOf(const NotifierPanel* panel)
-{
-    wxString label = panel->GetStatusText()->GetLabel();
-    label.Replace("\n", " ");
-    return label;
-}
 
 // Lets held driver calls go on after `ms`, from another thread, while the main thread waits.
 std::thread ReleaseLater(int ms)
@@ -94,13 +86,13 @@ TEST_F(RefreshCycleTest, WorkerSentence_ReachesThePanelThenArmsTheOneShotTimer)
     HoldWorkers();
     NotifierPanel* panel = MakePanel();
     EventCounter updates(panel, zelEVT_STATUS_UPDATE);
-    EXPECT_EQ(StatusOf(panel), NotConnected);
+    EXPECT_EQ(ShownStatus(panel), NotConnected);
     ASSERT_TRUE(Driver().WaitUntilHeld(1));
     EXPECT_FALSE(Timer().IsRunning());
 
     Connect("77");
     Driver().Release();
-    ASSERT_TRUE(WaitFor([&] { return StatusOf(panel).Contains("(77)"); }));
+    ASSERT_TRUE(WaitFor([&] { return ShownStatus(panel).Contains("(77)"); }));
     EXPECT_EQ(updates.GetCount(), 1);
     EXPECT_EQ(updates.GetEvent(0).GetEventObject(), panel);
     ASSERT_TRUE(WaitFor([&] { return Timer().IsRunning(); }));
@@ -146,7 +138,7 @@ TEST_F(RefreshCycleTest, ConnectionEvent_UpdatesAtOnceWithoutWorkerOrTimer)
     Connect("9");
     zelMeridanConnectionEvent connected(0, zelEVT_MERIDAN_CONNECTION, true);
     panel->GetEventHandler()->ProcessEvent(connected);
-    EXPECT_TRUE(StatusOf(panel).Contains("(9)"));
+    EXPECT_TRUE(ShownStatus(panel).Contains("(9)"));
 
     PumpEvents(300);
     EXPECT_FALSE(Timer().IsRunning());
@@ -169,7 +161,7 @@ TEST_F(RefreshCycleTest, RefreshWhileTheWorkerComputes_WaitsForItAndDropsItsSent
     releaser.join();
 
     EXPECT_GE(waited, 100);
-    EXPECT_TRUE(StatusOf(panel).Contains("(31)"));
+    EXPECT_TRUE(ShownStatus(panel).Contains("(31)"));
     ASSERT_TRUE(WaitFor([&] { return updates.GetCount() == 1; }));
     PumpEvents(300);
     EXPECT_EQ(updates.GetCount(), 1) << "the retired worker's sentence was delivered";

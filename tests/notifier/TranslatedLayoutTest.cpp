@@ -3,6 +3,7 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ScopedLanguage.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
@@ -18,34 +19,8 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
-#include <memory>
-
 namespace
 {
-
-// The built program's catalogues, in a language of the test's choice.
-class ScopedLanguage
-{
-public:
-    explicit ScopedLanguage(const wxString& code)
-    {
-        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(code);
-        if (!info)
-            return;
-        wxString build;
-        wxGetEnv("ZEL_BINARY_DIR", &build);
-        m_locale = std::make_unique<wxLocale>();
-        m_locale->Init(info->Language, wxLOCALE_LOAD_DEFAULT);
-        wxLocale::AddCatalogLookupPathPrefix(build + "/ZEL Meridan.app/Contents/Resources/");
-        m_loaded = m_locale->AddCatalog("ZELawareness");
-    }
-
-    bool IsLoaded() const { return m_loaded; }
-
-private:
-    std::unique_ptr<wxLocale> m_locale;
-    bool m_loaded = false;
-};
 
 // Every line of a wrapped text within `wrap` pixels.
 void ExpectLinesWithin(const wxStaticText* text, int wrap)

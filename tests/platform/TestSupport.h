@@ -2,19 +2,14 @@
 // folder of the test's own, under the test run's private temporary folder.
 #pragma once
 
+#include "tests/harness/TextPrinting.h"
+
 #include <wx/string.h>
 
 #include <sys/types.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-// Failure messages show texts as text.
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_str().data() << '"';
-}
 
 // A new, empty folder under the system's temporary folder; removed with its content when the
 // object goes.

@@ -1,6 +1,8 @@
 // Small helpers shared by the widget tests: solid test pictures, pixel reads and a shown frame.
 #pragma once
 
+#include "tests/harness/TextPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
@@ -9,14 +11,6 @@
 #include <wx/image.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
-
-#include <ostream>
-
-// Lets test failures show texts as texts.
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_str().data() << '"';
-}
 
 // A w x h image of one colour; with `alpha` >= 0 it gets an alpha channel of that value.
 wxImage SolidImage(int width, int height, const wxColour& colour, int alpha = -1);
