@@ -17,6 +17,11 @@ const char* const NotifierPanelName = "FirstPanel";
 
 AwarenessDevice::AwarenessDevice(wxEvtHandler* target) : m_target(target) {}
 
+AwarenessDevice::~AwarenessDevice()
+{
+    StopNotifications();
+}
+
 void AwarenessDevice::OnConnected()
 {
     zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION, true);

@@ -12,6 +12,8 @@ class AwarenessDevice : public MeridanDevice
 public:
     // `target` receives the events and must outlive the device.
     explicit AwarenessDevice(wxEvtHandler* target);
+    // Waits for the workers running its hooks before its own part is gone.
+    ~AwarenessDevice() override;
 
     void OnConnected() override;
     void OnDisconnected() override;

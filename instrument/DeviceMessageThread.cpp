@@ -7,7 +7,17 @@
 
 void DeviceMessageThread::Start(MeridanDevice* owner, int32_t code)
 {
-    StartDetached([worker = DeviceMessageThread(owner, code)]() mutable { worker.Entry(); });
+    if (!owner)
+        return;
+    owner->GetWorkers().Started();
+    const bool started = StartDetached(
+        [worker = DeviceMessageThread(owner, code)]() mutable
+        {
+            worker.Entry();
+            worker.m_owner->GetWorkers().Ended();
+        });
+    if (!started)
+        owner->GetWorkers().Ended();
 }
 
 void DeviceMessageThread::Entry()

@@ -1,6 +1,6 @@
 // A detached worker that runs the hooks of one driver notification, so that the driver's thread
-// never waits for them. The worker owns itself and is gone once its hooks have run; the owner
-// must outlive it.
+// never waits for them. The worker owns itself and is gone once its hooks have run; it counts
+// itself among the owner's workers, so the owner's destructor waits for it.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,17 @@
 
 void MeasureThread::Start(MeridanDevice* owner)
 {
-    StartDetached([worker = MeasureThread(owner)]() mutable { worker.Entry(); });
+    if (!owner)
+        return;
+    owner->GetWorkers().Started();
+    const bool started = StartDetached(
+        [worker = MeasureThread(owner)]() mutable
+        {
+            worker.Entry();
+            worker.m_owner->GetWorkers().Ended();
+        });
+    if (!started)
+        owner->GetWorkers().Ended();
 }
 
 bool MeasureThread::IsApplicationActive()

@@ -1,6 +1,7 @@
 // A detached worker that runs one button-triggered measurement while the application is active
 // and reports its result through the owner's hooks. The worker owns itself and is gone once it
-// has reported; the owner must outlive it.
+// has reported; it counts itself among the owner's workers, so the owner's destructor waits for
+// it.
 #pragma once
 
 class MeridanDevice;

@@ -54,7 +54,14 @@ MeridanDevice::MeridanDevice() : m_measureOnButton(true)
 
 MeridanDevice::~MeridanDevice()
 {
+    StopNotifications();
+}
+
+void MeridanDevice::StopNotifications()
+{
     MeridanClientList::Remove(this);
+    // A worker may still be posting this device's event; the toolkit may be shut down next.
+    m_workers.WaitUntilNone();
 }
 
 void MeridanDevice::InstallHandler()

@@ -5,13 +5,16 @@
 // Constructing the first MeridanDevice of the process installs the driver's notification handler;
 // every device joins the client list and receives every notification (OnDeviceMessage runs on the
 // driver's thread and hands the work to a detached worker that runs the hooks). Construct and
-// destroy devices on the main thread; a device must outlive the workers it starts.
+// destroy devices on the main thread; the destructor leaves the client list and then waits for
+// the workers still running the device's hooks (a subclass whose hooks use its own members does
+// the same first in its own destructor, with StopNotifications).
 //
 // Driver results are returned unchanged: 0 means success, and for IsConnected 0 means connected.
 #pragma once
 
 #include "instrument/MeridanClient.h"
 #include "instrument/MeridanResults.h"
+#include "instrument/WorkerCount.h"
 
 #include <wx/string.h>
 
@@ -77,7 +80,14 @@ public:
     // as 0; beyond the signed 32-bit range the nearest end of it.
     static int32_t ParseDriverInteger(const wxString& text);
 
+    // The detached workers running this device's hooks; they count themselves in and out.
+    WorkerCount& GetWorkers() { return m_workers; }
+
 protected:
+    // Leaves the client list, then waits until no worker runs this device's hooks any more.
+    // Safe to call more than once.
+    void StopNotifications();
+
     // Posts a copy of the event to the application object, if there is one.
     static void PostToApplication(wxEvent& event);
 
@@ -91,4 +101,5 @@ private:
     std::map<wxString, wxString> m_saved;     // option name -> instrument's value before override
     std::atomic<bool> m_measureOnButton;
     std::mutex m_lock;
+    WorkerCount m_workers;
 };

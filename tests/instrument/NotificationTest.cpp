@@ -12,7 +12,10 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -170,4 +173,40 @@ TEST(InstrumentEventTest, EventTypesAreDistinctAndInDeclarationOrder)
 {
     EXPECT_LT(zelEVT_MERIDAN_CONNECTION, zelEVT_MERIDAN_BUTTON);
     EXPECT_LT(zelEVT_MERIDAN_BUTTON, zelEVT_MERIDAN_MEAS);
+}
+
+namespace
+{
+
+// A device whose connection hook takes its time, as a slow receiver would.
+class SlowDevice : public MeridanDevice
+{
+public:
+    explicit SlowDevice(std::atomic<bool>& hookEnded) : m_hookEnded(hookEnded) {}
+    ~SlowDevice() override { StopNotifications(); }
+
+    void OnConnected() override
+    {
+        m_hookStarted = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        m_hookEnded = true;
+    }
+
+    std::atomic<bool> m_hookStarted{false};
+
+private:
+    std::atomic<bool>& m_hookEnded;
+};
+
+} // namespace
+
+TEST_F(NotificationTest, DestroyingADevice_WaitsForTheWorkerRunningItsHook)
+{
+    std::atomic<bool> hookEnded{false};
+    auto device = std::make_unique<SlowDevice>(hookEnded);
+    Notify(1000);
+    ASSERT_TRUE(WaitFor([&] { return device->m_hookStarted.load(); }));
+
+    device.reset();
+    EXPECT_TRUE(hookEnded) << "the device was gone while its hook still ran";
 }
