@@ -4,7 +4,6 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/fileconf.h>
-#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
@@ -14,11 +13,6 @@
 
 namespace
 {
-
-wxString ListKey(const wxString& prefix, int position)
-{
-    return wxString::Format("%s%d", prefix, position);
-}
 
 // The toolkit's own flush unlinks the old file before renaming the new one into place and never
 // syncs, so a crash or power loss at the wrong moment loses the file. Here the new text is synced
@@ -137,40 +131,6 @@ bool SettingsStore::RemoveKey(const wxString& key, bool deleteGroupIfEmpty)
     m_unsaved = removed || m_unsaved;
     Flush();
     return removed;
-}
-
-void SettingsStore::LoadList(const wxString& prefix, wxFileHistory* list) const
-{
-    if (!m_config || !list)
-        return;
-    // Adding from the last position to the first leaves position 0 as the most recent item.
-    for (int i = list->GetMaxFiles() - 1; i >= 0; --i)
-    {
-        const wxString value = ReadString(ListKey(prefix, i), wxString());
-        if (!value.empty())
-            list->AddFileToHistory(value);
-    }
-}
-
-void SettingsStore::SaveList(const wxString& prefix, const wxFileHistory* list)
-{
-    if (!m_config || !list)
-        return;
-    const size_t count = list->GetCount();
-    for (int i = 0; i < list->GetMaxFiles(); ++i)
-    {
-        const wxString key = ListKey(prefix, i);
-        const wxString value =
-            static_cast<size_t>(i) < count ? list->GetHistoryFile(i) : wxString();
-        if (!value.empty())
-        {
-            WriteString(key, value);
-        }
-        else if (Exists(key))
-        {
-            m_unsaved = m_config->DeleteEntry(key, false) || m_unsaved;
-        }
-    }
 }
 
 bool SettingsStore::Exists(const wxString& key) const
