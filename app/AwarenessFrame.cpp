@@ -8,6 +8,7 @@
 #include "suite/SuiteLauncher.h"
 #include "suite/WebLink.h"
 
+#include <wx/accel.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -30,6 +31,8 @@ wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
     EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
     EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
     EVT_SIZE(AwarenessFrame::OnSize)
+    EVT_MENU_OPEN(AwarenessFrame::OnMenuOpen)
+    EVT_MENU_CLOSE(AwarenessFrame::OnMenuClose)
 wxEND_EVENT_TABLE()
 
 AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
@@ -49,6 +52,10 @@ AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const w
     wxApp::s_macHelpMenuTitleName = helpTitle;
 #endif
     SetMenuBar(menuBar);
+
+    // The desktop's usual Quit shortcut, without a menu item of its own.
+    wxAcceleratorEntry quit(wxACCEL_CTRL, 'Q', wxID_EXIT);
+    SetAcceleratorTable(wxAcceleratorTable(1, &quit));
 
     // The menu bar sits inside the window here, so the content size is fixed on the client area
     // rather than on the whole window.
@@ -112,10 +119,23 @@ void AwarenessFrame::OnCloseButton(wxCommandEvent&)
     HideAndClose();
 }
 
+void AwarenessFrame::OnMenuOpen(wxMenuEvent& event)
+{
+    m_menuOpen = true;
+    event.Skip();
+}
+
+void AwarenessFrame::OnMenuClose(wxMenuEvent& event)
+{
+    m_menuOpen = false;
+    event.Skip();
+}
+
 void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+    // An open menu has the keyboard: Return there chooses (or dismisses) in the menu.
+    if (!m_menuOpen && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER))
         HideAndClose();
     else
         event.Skip();

@@ -1,6 +1,7 @@
 // The main window: small, fixed-size, above other windows, holding the content panel and a Help
-// menu with About. Every way of dismissing it (Quit, close box, Close, Return or keypad Enter,
-// the suite link) hides and closes it, which ends the program. Main thread only.
+// menu with About. Every way of dismissing it (Quit or Ctrl+Q, close box, Close, Return or keypad
+// Enter while no menu is open, the suite link) hides and closes it, which ends the program. Main
+// thread only.
 #pragma once
 
 #include <wx/frame.h>
@@ -11,6 +12,7 @@ class wxCloseEvent;
 class wxCommandEvent;
 class wxHyperlinkEvent;
 class wxKeyEvent;
+class wxMenuEvent;
 class wxSizeEvent;
 
 class AwarenessFrame : public wxFrame
@@ -44,10 +46,13 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
 
     AwarenessApp* m_app;          // not owned
     ContentPanel* m_contentPanel; // child window
     int m_centreDirection;        // of the last Centre(), 0 if never centred
+    bool m_menuOpen = false;      // a menu of the menu bar is open and has the keyboard
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -18,6 +18,7 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -181,6 +182,7 @@ TEST_F(MainWindowTest, EveryWayOfDismissing_EndsTheMainLoop)
              sim.KeyDown(WXK_F4, wxMOD_ALT);
              sim.KeyUp(WXK_F4, wxMOD_ALT);
          }},
+        {"Ctrl+Q", [](AwarenessFrame*) { wxUIActionSimulator().Char('Q', wxMOD_CONTROL); }},
         {"Return", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_RETURN); }},
         {"keypad Enter", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_NUMPAD_ENTER); }},
     };
@@ -204,6 +206,40 @@ TEST_F(MainWindowTest, OtherKeys_DoNotDismiss)
         EXPECT_FALSE(RunMainLoopUntilItEnds([&] { wxUIActionSimulator().Char(key); }, 800));
         EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
         EXPECT_TRUE(frame->IsShown());
+    }
+}
+
+// F10 opens the Help menu with no item highlighted yet; the keys that follow belong to it.
+TEST_F(MainWindowTest, ReturnWhileTheMenuIsOpen_GoesToTheMenuOnly)
+{
+    for (int key : {int(WXK_RETURN), int(WXK_NUMPAD_ENTER)})
+    {
+        SCOPED_TRACE(key);
+        AwarenessFrame* frame = OpenMainWindow();
+        ASSERT_TRUE(frame->IsActive());
+        bool menuOpened = false;
+        frame->Bind(wxEVT_MENU_OPEN,
+                    [&](wxMenuEvent& event)
+                    {
+                        menuOpened = true;
+                        event.Skip();
+                    });
+        ASSERT_FALSE(RunMainLoopUntilItEnds(
+            [&]
+            {
+                wxUIActionSimulator sim;
+                sim.Char(WXK_F10);
+                WaitFor([&] { return menuOpened; }, 2000);
+                PumpEvents(200);
+                sim.Char(key);
+            },
+            1500));
+        EXPECT_TRUE(menuOpened);
+        EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
+        EXPECT_TRUE(frame->IsShown());
+        // Leaves a menu still open, so that the next case starts from a closed one.
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        PumpEvents(200);
     }
 }
 
