@@ -67,7 +67,12 @@ bool AwarenessApp::OnInit()
 
     m_refreshTimer = new wxTimer(this, wxID_ANY);
 
+    // The switch holds only for the thread that flips it; the level and the missing target hold
+    // for every thread, so nothing a worker logs is ever shown either.
     wxLog::EnableLogging(false);
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    wxLog::DontCreateOnDemand();
+    delete wxLog::SetActiveTarget(nullptr);
 
     SetAppName("ZEL Meridan");
     SetVendorName("Morvane");
@@ -118,6 +123,8 @@ void AwarenessApp::UpdateInstrumentStatus()
 
 void AwarenessApp::ShowMainWindow()
 {
+    if (m_closingWindow)
+        return;
     if (m_mainWindow)
     {
         m_mainWindow->RefreshStatus();
@@ -134,10 +141,20 @@ void AwarenessApp::ShowMainWindow()
     m_mainWindow->Show(true);
 }
 
+void AwarenessApp::MainWindowClosing(AwarenessFrame* window)
+{
+    if (m_mainWindow != window)
+        return;
+    m_mainWindow = nullptr;
+    m_closingWindow = window;
+}
+
 void AwarenessApp::ForgetMainWindow(AwarenessFrame* window)
 {
     if (m_mainWindow == window)
         m_mainWindow = nullptr;
+    if (m_closingWindow == window)
+        m_closingWindow = nullptr;
 }
 
 bool AwarenessApp::GetSerialNumber(wxString& serial) const

@@ -33,7 +33,8 @@ public:
     // Asks the instrument service about the instrument and brings the main window forward.
     void UpdateInstrumentStatus();
 
-    // Refreshes and restores, raises and shows the main window, creating it on first use.
+    // Refreshes and restores, raises and shows the main window, creating it on first use; does
+    // nothing while a dismissed main window is being destroyed, since the program is ending.
     void ShowMainWindow();
 
     // The serial number of the connected instrument; false, leaving `serial` alone, when none is
@@ -47,6 +48,9 @@ public:
     void SetSuiteLocations(const SuiteLocations& locations) { m_suiteLocations = locations; }
 
     AwarenessFrame* GetMainWindow() const { return m_mainWindow; }
+    // Called by the main window as soon as it starts closing: from then on it is not the main
+    // window any more.
+    void MainWindowClosing(AwarenessFrame* window);
     // Called by the main window's destructor.
     void ForgetMainWindow(AwarenessFrame* window);
 
@@ -62,11 +66,12 @@ private:
     void OnTimerUpdate(zelTimerUpdateEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
 
-    wxLocale m_locale;            // current locale from construction on
-    wxTimer* m_refreshTimer;      // owned; created in OnInit, deleted in OnExit
-    AwarenessDevice* m_device;    // owned; created in OnInit
-    bool m_checkPending;          // until the first instrument check has run
-    AwarenessFrame* m_mainWindow; // not owned: a top-level window of the toolkit
+    wxLocale m_locale;                         // current locale from construction on
+    wxTimer* m_refreshTimer;                   // owned; created in OnInit, deleted in OnExit
+    AwarenessDevice* m_device;                 // owned; created in OnInit
+    bool m_checkPending;                       // until the first instrument check has run
+    AwarenessFrame* m_mainWindow;              // not owned: a top-level window of the toolkit
+    AwarenessFrame* m_closingWindow = nullptr; // closing, not yet destroyed; not owned
     SuiteLocations m_suiteLocations;
 
     wxDECLARE_EVENT_TABLE();

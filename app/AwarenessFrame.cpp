@@ -100,6 +100,9 @@ void AwarenessFrame::OnExitCommand(wxCommandEvent&)
 
 void AwarenessFrame::OnCloseWindow(wxCloseEvent&)
 {
+    // A connection event still queued must not refresh and show the window again.
+    if (m_app)
+        m_app->MainWindowClosing(this);
     Show(false);
     Destroy();
 }

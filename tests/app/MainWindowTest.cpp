@@ -1,6 +1,7 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
 #include "app/WindowIds.h"
+#include "instrument/MeridanConnectionEvent.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
@@ -195,6 +196,29 @@ TEST_F(MainWindowTest, EveryWayOfDismissing_EndsTheMainLoop)
         EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
         EXPECT_TRUE(wxTopLevelWindows.empty());
     }
+}
+
+TEST_F(MainWindowTest, ConnectionEventWhileClosing_ShowsNoWindowAndTheProgramEnds)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    Connect("77");
+    bool shownAgain = true;
+    bool forgotten = false;
+    EXPECT_TRUE(RunMainLoopUntilItEnds(
+        [&]
+        {
+            frame->Close(false);
+            // The toolkit destroys a closed window only at the next idle time: this event is
+            // handled while the window still exists.
+            zelMeridanConnectionEvent connected(wxID_ANY, zelEVT_MERIDAN_CONNECTION, true);
+            wxGetApp().ProcessEvent(connected);
+            shownAgain = frame->IsShown();
+            forgotten = wxGetApp().GetMainWindow() == nullptr;
+        },
+        5000));
+    EXPECT_FALSE(shownAgain);
+    EXPECT_TRUE(forgotten);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 
 TEST_F(MainWindowTest, OtherKeys_DoNotDismiss)

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/log.h>
 #include <wx/sysopt.h>
+
+#include <thread>
+#include <vector>
 
 TEST(StartupTest, OnInit_OpensNoWindowUntilTheMainLoopRuns)
 {
@@ -30,6 +34,27 @@ TEST(StartupTest, OnInit_SetsNamesLoggingTimerAndMeasureOnButton)
     EXPECT_FALSE(facts.measureOnButton);
     EXPECT_EQ(wxSystemOptions::GetOptionInt("mac.window-plain-transition"), 1);
     EXPECT_EQ(wxSystemOptions::GetOptionInt("window-default-variant"), 1);
+}
+
+TEST(StartupTest, OnInit_SwitchesLoggingOffForWorkersToo)
+{
+    StartedApp();
+    std::vector<wxLogLevel> enabledLevels;
+    bool hasTarget = true;
+    std::thread worker(
+        [&]
+        {
+            for (wxLogLevel level : {wxLOG_Error, wxLOG_Warning, wxLOG_Message, wxLOG_Status,
+                                     wxLOG_Info, wxLOG_Debug, wxLOG_Trace})
+            {
+                if (wxLog::IsLevelEnabled(level, "zel"))
+                    enabledLevels.push_back(level);
+            }
+            hasTarget = wxLog::GetActiveTarget() != nullptr;
+        });
+    worker.join();
+    EXPECT_TRUE(enabledLevels.empty()) << enabledLevels.size() << " levels still log";
+    EXPECT_FALSE(hasTarget) << "a target would show what a worker logs";
 }
 
 TEST(StartupTest, Connect_ReachesTheApplicationAsOneConnectionEvent)
