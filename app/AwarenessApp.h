@@ -66,13 +66,15 @@ private:
     void OnTimerUpdate(zelTimerUpdateEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
 
-    wxLocale m_locale;                         // current locale from construction on
-    wxTimer* m_refreshTimer;                   // owned; created in OnInit, deleted in OnExit
-    AwarenessDevice* m_device;                 // owned; created in OnInit
-    bool m_checkPending;                       // until the first instrument check has run
-    AwarenessFrame* m_mainWindow;              // not owned: a top-level window of the toolkit
-    AwarenessFrame* m_closingWindow = nullptr; // closing, not yet destroyed; not owned
+    wxLocale m_locale;            // current locale from construction on
+    wxTimer* m_refreshTimer;      // owned; created in OnInit, deleted in OnExit
+    AwarenessDevice* m_device;    // owned; created in OnInit
+    bool m_checkPending;          // until the first instrument check has run
+    AwarenessFrame* m_mainWindow; // not owned: a top-level window of the toolkit
     SuiteLocations m_suiteLocations;
+
+    // A dismissed main window until its destructor runs; not owned.
+    AwarenessFrame* m_closingWindow = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

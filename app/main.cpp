@@ -1,3 +1,4 @@
+#include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "platform/DisplayBackend.h"
 
@@ -31,6 +32,7 @@ wxIMPLEMENT_APP_NO_MAIN(AwarenessApp);
 
 int main(int argc, char** argv)
 {
+    InstallAssertHandler();
     Platform::PreferX11Backend();
     return wxEntry(argc, argv);
 }
