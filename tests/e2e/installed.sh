@@ -41,6 +41,8 @@ for language in fr de es ja zh_CN; do
     [ -f "$bundle/Contents/Resources/$language/ZELawareness.mo" ] ||
         problem "no $language catalogue in the installed bundle"
 done
+[ -d "$bundle/Contents/Resources/en" ] ||
+    problem "no English resources folder in the installed bundle: en_US:fr users would get French"
 entry="$ZEL_PREFIX/share/applications/zel-meridan.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 for size in 48 128; do

@@ -92,6 +92,27 @@ TEST(Language, ChoosesTheFirstPreferredLanguageWithResources)
     }
 }
 
+// The bundle as built, with its translations and the sources' own language.
+TEST(Language, BuiltBundleOffersEnglishAsWellAsItsTranslations)
+{
+    const struct
+    {
+        wxArrayString preferred;
+        const char* chosen;
+    } cases[] = {
+        {List({"en-US", "fr"}), "en_US"}, {List({"en", "ja"}), "en"},
+        {List({"en-GB", "de"}), "en_GB"}, {List({"fr", "en"}), "fr"},
+        {List({"ko", "ja", "en"}), "ja"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preferred[0]);
+        wxLocale locale;
+        SetupLanguage(locale, c.preferred, ZEL_BUNDLE_RESOURCES);
+        EXPECT_EQ(c.chosen, wxLocale::GetLanguageCanonicalName(locale.GetLanguage()));
+    }
+}
+
 TEST(Language, NoStatedPreferenceLeavesTheLocaleAlone)
 {
     TestFolder folder;
