@@ -21,6 +21,16 @@ const int FirstLineTop = -10;
 const int LineHeight = 15;
 const int FontSize = 12;
 
+// A key that types something closes the splash, as a character would, and so do Escape and
+// Return; a modifier pressed alone, a function or a cursor key does not.
+bool ClosesTheSplash(const wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+        return true;
+    return event.GetUnicodeKey() != WXK_NONE;
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(ModuleSplash, wxDialog)
@@ -153,6 +163,8 @@ int ModuleSplash::KeyFilter::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if (type != wxEVT_KEY_DOWN && type != wxEVT_CHAR_HOOK)
         return Event_Skip;
+    if (!ClosesTheSplash(static_cast<const wxKeyEvent&>(event)))
+        return Event_Skip;
     // The key closes the splash and goes no further: Return must not also close the window
     // that opened it.
     m_splash->Close(false);
@@ -161,7 +173,8 @@ int ModuleSplash::KeyFilter::FilterEvent(wxEvent& event)
 
 void ModuleSplash::OnChar(wxKeyEvent& event)
 {
-    Close(false);
+    if (ClosesTheSplash(event))
+        Close(false);
     event.Skip();
 }
 

@@ -1,7 +1,8 @@
 // A borderless, shaped, always-on-top splash window without a task-bar entry: the common image
 // "Helper::ModuleSplash" with lines of text drawn to the right of its logo area, centred on the
 // screen. It shows itself from the constructor, takes the mouse capture and closes itself at the
-// first button press, key, loss of focus or activation, or timer tick, destroying itself. Create
+// first button press, key that types a character (or Escape or Return; not a modifier alone), loss
+// of focus or activation, or timer tick, destroying itself. Create
 // it on the heap and forget it; it is not modal. Main thread only.
 #pragma once
 

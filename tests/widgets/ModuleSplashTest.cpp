@@ -141,14 +141,38 @@ TEST_F(ModuleSplashTest, Closes_OnAClickAnywhereAndGivesTheFocusBack)
     EXPECT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 2000));
 }
 
-TEST_F(ModuleSplashTest, Closes_OnAKey)
+TEST_F(ModuleSplashTest, Closes_OnAKeyThatTypesOrEscapeOrReturnButNotOnAModifierAlone)
 {
-    ModuleSplash* splash = Open();
-    ASSERT_TRUE(splash->IsActive());
-    ASSERT_TRUE(wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == splash);
-    wxUIActionSimulator().Char('q');
-    EXPECT_TRUE(ClosesWithin(2000));
-    EXPECT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 2000));
+    const struct
+    {
+        int key;
+        bool closes;
+    } cases[] = {
+        {WXK_SHIFT, false}, {WXK_CONTROL, false},     {WXK_ALT, false},   {'q', true},
+        {'7', true},        {WXK_NUMPAD_ENTER, true}, {WXK_ESCAPE, true}, {WXK_RETURN, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        ModuleSplash* splash = Open();
+        ASSERT_TRUE(splash->IsActive());
+        ASSERT_TRUE(wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == splash);
+        wxUIActionSimulator sim;
+        sim.KeyDown(c.key);
+        sim.KeyUp(c.key);
+        if (c.closes)
+        {
+            EXPECT_TRUE(ClosesWithin(2000));
+            EXPECT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 2000));
+        }
+        else
+        {
+            EXPECT_FALSE(ClosesWithin(400));
+            if (m_splash)
+                m_splash->Close(true);
+            WaitFor([&] { return !m_splash; }, 2000);
+        }
+    }
 }
 
 TEST_F(ModuleSplashTest, Closes_WhenAnotherWindowIsActivated)
