@@ -6,11 +6,15 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/region.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -19,7 +23,60 @@ const long SplashStyle = wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_SHAPED | wxFRAM
 const int TextLeft = 125;
 const int FirstLineTop = -10;
 const int LineHeight = 15;
-const int FontSize = 12;
+const int LargestPointSize = 12;
+const int SmallestPointSize = 6;
+const int BoldLines = 3;
+
+// The rows a line's glyphs ink when it is drawn alone with its top at row 0, measured on a
+// canvas with room above and below: first and last row, or an empty range (first > last).
+struct InkRows
+{
+    int first;
+    int last;
+};
+
+InkRows MeasureInkRows(const wxString& line, const wxFont& font)
+{
+    const int margin = LineHeight;
+    wxBitmap canvas(wxSize(1, 1));
+    wxSize extent;
+    {
+        wxMemoryDC measure(canvas);
+        measure.SetFont(font);
+        extent = measure.GetTextExtent(line);
+    }
+    canvas = wxBitmap(std::max(extent.x, 1) + 4, extent.y + 2 * margin, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(line, 2, margin);
+    }
+    const wxImage image = canvas.ConvertToImage();
+    InkRows rows{image.GetHeight(), -1};
+    const unsigned char* data = image.GetData();
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const unsigned char* pixel = data + 3 * (y * image.GetWidth() + x);
+            if (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255)
+            {
+                rows.first = std::min(rows.first, y - margin);
+                rows.last = std::max(rows.last, y - margin);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+wxFont LineFont(size_t index, int pointSize)
+{
+    return Helper::MakeFont(pointSize, index < BoldLines ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+}
 
 // A key that types something closes the splash, as a character would, and so do Escape and
 // Return; a modifier pressed alone, a function or a cursor key does not.
@@ -48,7 +105,8 @@ wxEND_EVENT_TABLE()
 ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
     : wxDialog(nullptr, id, wxString(), wxDefaultPosition, wxDefaultSize, SplashStyle,
                wxDialogNameStr),
-      m_lines(lines), m_keyTarget(nullptr), m_keyFilter(this), m_captureTaken(false)
+      m_lines(lines), m_pointSize(FitPointSize(lines)), m_keyTarget(nullptr), m_keyFilter(this),
+      m_captureTaken(false)
 {
     m_bitmap = std::make_unique<wxBitmap>(Helper::GetCommonImage("Helper::ModuleSplash"));
     wxSafeYield(nullptr);
@@ -89,16 +147,39 @@ ModuleSplash::~ModuleSplash()
     Hide();
 }
 
-void ModuleSplash::Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines)
+int ModuleSplash::FitPointSize(const wxArrayString& lines)
+{
+    for (int size = LargestPointSize; size > SmallestPointSize; --size)
+    {
+        bool clear = true;
+        bool aboveInked = false; // the line just above has glyphs
+        int aboveLast = 0;       // its last inked row, from its own top
+        for (size_t i = 0; i < lines.size() && clear; ++i)
+        {
+            const InkRows rows =
+                lines[i].empty() ? InkRows{0, -1} : MeasureInkRows(lines[i], LineFont(i, size));
+            const bool inked = rows.first <= rows.last;
+            // This line starts LineHeight rows below the one above; one row between stays clear.
+            if (inked && aboveInked && aboveLast + 1 >= rows.first + LineHeight)
+                clear = false;
+            aboveInked = inked;
+            aboveLast = rows.last;
+        }
+        if (clear)
+            return size;
+    }
+    return SmallestPointSize;
+}
+
+void ModuleSplash::Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines, int pointSize)
 {
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, 0, 0, true);
-    dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_BOLD));
     int y = FirstLineTop;
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (i == 3)
-            dc.SetFont(Helper::MakeFont(FontSize, wxFONTWEIGHT_NORMAL));
+        if (i == 0 || i == BoldLines)
+            dc.SetFont(LineFont(i, pointSize));
         if (!lines[i].empty())
             dc.DrawText(lines[i], TextLeft, y);
         y += LineHeight;
@@ -181,6 +262,6 @@ void ModuleSplash::OnChar(wxKeyEvent& event)
 void ModuleSplash::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    Draw(dc, *m_bitmap, m_lines);
+    Draw(dc, *m_bitmap, m_lines, m_pointSize);
     TakeCaptureOnScreen();
 }

@@ -27,15 +27,20 @@ class ModuleSplash : public wxDialog
 {
 public:
     // Keeps its own copy of `lines`: lines 1-3 are drawn bold, the rest in normal weight, 15
-    // pixels apart.
+    // pixels apart, in the type size FitPointSize chooses for them.
     ModuleSplash(wxWindowID id, const wxArrayString& lines);
     ~ModuleSplash() override;
 
     const wxArrayString& GetLines() const { return m_lines; }
 
+    // The largest type size up to 12 points (6 at the least) at which the lines, 15 pixels apart,
+    // keep at least one clear pixel row between the glyphs of one line and the next. Measured
+    // on the lines themselves, so a script with taller glyphs gets a smaller size.
+    static int FitPointSize(const wxArrayString& lines);
+
     // Draws the splash: the picture at the top left (nothing for an invalid one), then each
     // non-empty line at x = 125, from y = -10 down in steps of 15, bold up to the third line.
-    static void Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines);
+    static void Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines, int pointSize);
 
 private:
     // The window system grants the capture only to a window already on screen, which the one
@@ -66,6 +71,7 @@ private:
 
     std::unique_ptr<wxBitmap> m_bitmap; // the splash image; invalid if it could not be loaded
     wxArrayString m_lines;
+    int m_pointSize;       // of every line, chosen once for them
     wxWindow* m_keyTarget; // empty child that holds the focus, so keys arrive
     KeyFilter m_keyFilter;
     bool m_captureTaken; // the capture was taken again once on screen

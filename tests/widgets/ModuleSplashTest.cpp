@@ -10,11 +10,15 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
-// Where a drawing left anything but the white it started from.
-wxRect InkOf(const wxBitmap& bitmap)
+// Where a drawing left anything darker than `threshold` in any channel on the white it started
+// from.
+wxRect InkOf(const wxBitmap& bitmap, int threshold = 200)
 {
     const wxImage image = bitmap.ConvertToImage();
     int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
@@ -22,7 +26,8 @@ wxRect InkOf(const wxBitmap& bitmap)
     {
         for (int x = 0; x < image.GetWidth(); ++x)
         {
-            if (image.GetRed(x, y) < 200 || image.GetGreen(x, y) < 200 || image.GetBlue(x, y) < 200)
+            if (image.GetRed(x, y) < threshold || image.GetGreen(x, y) < threshold ||
+                image.GetBlue(x, y) < threshold)
             {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -34,16 +39,43 @@ wxRect InkOf(const wxBitmap& bitmap)
     return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
-wxRect DrawnInk(const wxArrayString& lines, const wxBitmap& picture = wxBitmap())
+wxBitmap Drawn(const wxArrayString& lines, int pointSize, const wxBitmap& picture = wxBitmap())
 {
     wxBitmap target(440, 120);
     {
         wxMemoryDC dc(target);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        ModuleSplash::Draw(dc, picture, lines);
+        ModuleSplash::Draw(dc, picture, lines, pointSize);
     }
-    return InkOf(target);
+    return target;
+}
+
+wxRect DrawnInk(const wxArrayString& lines, const wxBitmap& picture = wxBitmap())
+{
+    return InkOf(Drawn(lines, ModuleSplash::FitPointSize(lines), picture));
+}
+
+// Every pair of neighbouring lines, each drawn alone where the box draws it, whose inked rows
+// have no clear row between them: "line i" for line i and the one below it.
+std::vector<std::string> TouchingLines(const wxArrayString& lines, int pointSize)
+{
+    std::vector<wxRect> ink;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        wxArrayString alone(lines.size(), wxString());
+        for (size_t k = 0; k < lines.size(); ++k)
+            alone[k] = k == i ? lines[k] : wxString();
+        ink.push_back(InkOf(Drawn(alone, pointSize), 255));
+    }
+    std::vector<std::string> touching;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        if (!ink[i].IsEmpty() && !ink[i + 1].IsEmpty() &&
+            ink[i].GetBottom() + 1 >= ink[i + 1].GetTop())
+            touching.push_back("line " + std::to_string(i));
+    }
+    return touching;
 }
 
 wxArrayString Lines(std::initializer_list<const char*> texts)
@@ -73,6 +105,45 @@ TEST(ModuleSplashDrawTest, EmptyLinesKeepTheirFifteenPixels)
     const wxRect fifth = DrawnInk(Lines({"", "", "", "", "Version"}));
     EXPECT_EQ(fifth.GetTop() - fourth.GetTop(), 15);
     EXPECT_EQ(fifth.GetWidth(), fourth.GetWidth());
+}
+
+TEST(ModuleSplashDrawTest, AboutLines_KeepAClearRowBetweenLinesInEveryLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* version;
+        const char* notice;
+    } cases[] = {
+        {"en", "Version 1.1.0.01", "All rights reserved."},
+        {"fr", "Version 1.1.0.01", "Tous droits r\xC3\xA9serv\xC3\xA9s."},
+        {"de", "Version 1.1.0.01", "Alle Rechte vorbehalten."},
+        {"es", "Versi\xC3\xB3n 1.1.0.01", "Todos los derechos reservados."},
+        {"ja", "\xE3\x83\x90\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\xB3 1.1.0.01",
+         "All rights reserved."},
+        {"zh_CN", "\xE7\x89\x88\xE6\x9C\xAC 1.1.0.01",
+         "\xE4\xBF\x9D\xE7\x95\x99\xE6\x89\x80\xE6\x9C\x89\xE6\x9D\x83\xE5\x88\xA9"
+         "\xE3\x80\x82"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        wxArrayString lines = Lines({"", "", "ZEL Meridan"});
+        lines.Add(wxString::FromUTF8(c.version));
+        lines.Add("Copyright 2026 Morvane Inc.");
+        lines.Add(wxString::FromUTF8(c.notice));
+        lines.Add("");
+
+        const int size = ModuleSplash::FitPointSize(lines);
+        EXPECT_LE(size, 12);
+        EXPECT_GE(size, 8) << "too small to read";
+        EXPECT_EQ(TouchingLines(lines, size), std::vector<std::string>());
+        // The largest size that fits: one point more makes lines touch.
+        if (size < 12)
+        {
+            EXPECT_NE(TouchingLines(lines, size + 1), std::vector<std::string>());
+        }
+    }
 }
 
 TEST(ModuleSplashDrawTest, PictureAtTheTopLeftAndTextWithoutOne)
