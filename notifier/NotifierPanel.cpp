@@ -9,6 +9,7 @@
 #include "notifier/StatusUpdateEvent.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
+#include "widgets/PlainLink.h"
 #include "widgets/TextWrapping.h"
 
 #include <wx/hyperlink.h>
@@ -78,15 +79,14 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     const long linkStyle = wxBORDER_NONE | wxHL_ALIGN_LEFT;
     if (installed)
     {
-        m_suiteLink =
-            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Launch Ondrel Chromaset."),
-                                suitePath, wxDefaultPosition, wxDefaultSize, linkStyle);
+        m_suiteLink = new PlainLink(this, WindowIds::ID_SUITE_LINK, _("Launch Ondrel Chromaset."),
+                                    suitePath, wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     else
     {
         m_suiteLink =
-            new wxHyperlinkCtrl(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
-                                SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
+            new PlainLink(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
+                          SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
     }
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 

@@ -21,6 +21,11 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+
 namespace
 {
 
@@ -45,6 +50,21 @@ void WriteSettings(const wxString& text)
     wxFileName::Mkdir(wxFileName(SettingsFile()).GetPath(), 0700, wxPATH_MKDIR_FULL);
     wxFFile file(SettingsFile(), "w");
     file.Write(text);
+}
+
+// Whether another client holds the pointer, as an open menu does: a grab from a connection of
+// our own then fails. A tooltip takes no grab.
+bool PointerIsGrabbed()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const int result = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(display, CurrentTime);
+    XCloseDisplay(display);
+    return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
 } // namespace
@@ -149,6 +169,60 @@ TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
                   installed ? "Start creating custom profiles today."
                             : "Download and start using Ondrel Chromaset today.");
         panel->Destroy();
+    }
+}
+
+TEST_F(PanelsTest, SuiteLink_ShowsNoContextMenu)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void(wxHyperlinkCtrl*)> ask;
+    } ways[] = {
+        {"right click",
+         [](wxHyperlinkCtrl* link)
+         {
+             wxUIActionSimulator sim;
+             sim.MouseMove(link->GetScreenRect().GetPosition() + link->GetSize() / 2);
+             PumpEvents(100);
+             sim.MouseClick(wxMOUSE_BTN_RIGHT);
+         }},
+        {"menu key",
+         [](wxHyperlinkCtrl* link)
+         {
+             link->SetFocus();
+             PumpEvents(100);
+             wxUIActionSimulator().Char(WXK_MENU);
+         }},
+        {"Shift+F10",
+         [](wxHyperlinkCtrl* link)
+         {
+             link->SetFocus();
+             PumpEvents(100);
+             wxUIActionSimulator().Char(WXK_F10, wxMOD_SHIFT);
+         }},
+    };
+    for (const bool installed : {false, true})
+    {
+        if (installed)
+        {
+            ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
+        }
+        ContentPanel* content = MakeContent();
+        auto* link = const_cast<wxHyperlinkCtrl*>(content->GetNotifierPanel()->GetSuiteLink());
+        ASSERT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 3000));
+        ASSERT_FALSE(PointerIsGrabbed());
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(std::string(way.way) + (installed ? ", installed" : ""));
+            way.ask(link);
+            PumpEvents(400);
+            EXPECT_FALSE(PointerIsGrabbed()) << "a menu opened";
+            // Closes whatever opened, so that the next way starts from no menu.
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            PumpEvents(200);
+        }
+        content->Destroy();
     }
 }
 
