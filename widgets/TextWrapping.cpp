@@ -73,6 +73,16 @@ std::vector<Unit> SplitIntoUnits(const wxString& paragraph)
     return units;
 }
 
+// The number of leading characters of `text` that fit `width`, at least one.
+size_t FittingPrefixLength(const wxWindow* window, const wxString& text, int width)
+{
+    size_t length = 1;
+    while (length < text.length() &&
+           window->GetTextExtent(text.Left(length + 1)).GetWidth() <= width)
+        ++length;
+    return length;
+}
+
 } // namespace
 
 namespace Helper
@@ -94,13 +104,29 @@ wxString WrapText(const wxWindow* window, const wxString& text, int width)
         {
             const wxString candidate =
                 line.empty() ? unit.text : line + (unit.spaceBefore ? " " : "") + unit.text;
-            if (line.empty() || window->GetTextExtent(candidate).GetWidth() <= width)
+            // A word wider than the whole width (a long serial number) would be clipped on any
+            // line: it goes on where the line has room and is broken where the width ends, which
+            // keeps the text as short as it can be.
+            if (line.empty() || window->GetTextExtent(candidate).GetWidth() <= width ||
+                window->GetTextExtent(unit.text).GetWidth() > width)
             {
                 line = candidate;
-                continue;
             }
-            wrapped += line + '\n';
-            line = unit.text;
+            else
+            {
+                wrapped += line + '\n';
+                line = unit.text;
+            }
+            while (line.length() > 1 && window->GetTextExtent(line).GetWidth() > width)
+            {
+                const size_t fits = FittingPrefixLength(window, line, width);
+                wxString piece = line.Left(fits);
+                line = line.Mid(fits);
+                // A break that falls on the space before the word drops that space.
+                piece.Trim(true);
+                line.Trim(false);
+                wrapped += piece + '\n';
+            }
         }
         wrapped += line;
     }

@@ -12,8 +12,9 @@ namespace Helper
 {
 
 // `text` with line feeds inserted so that no line is wider than `width` pixels, as measured by
-// `window`'s text extent. Existing line feeds are kept; a single word wider than `width` stays
-// whole on its own line. The spaces at which lines break are dropped.
+// `window`'s text extent. Existing line feeds are kept; a single word wider than `width` goes on
+// where the line before it ends and is broken wherever the width ends (a lone character wider
+// than `width` stays on its own line). The spaces at which lines break are dropped.
 wxString WrapText(const wxWindow* window, const wxString& text, int width);
 
 } // namespace Helper

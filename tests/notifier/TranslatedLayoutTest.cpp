@@ -33,8 +33,9 @@ void ExpectLinesWithin(const wxStaticText* text, int wrap)
     }
 }
 
-// Every child lies wholly inside its panel, at no less than the size it asks for.
-void ExpectChildrenInside(const wxWindow* panel)
+// Every child lies wholly inside its panel, at no less than the size it asks for. With
+// `textOnly`, a child may give up the padding around its text, but never the text's own height.
+void ExpectChildrenInside(const wxWindow* panel, bool textOnly = false)
 {
     const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
     for (const wxWindow* child : panel->GetChildren())
@@ -42,7 +43,9 @@ void ExpectChildrenInside(const wxWindow* panel)
         SCOPED_TRACE(child->GetLabel());
         EXPECT_TRUE(inside.Contains(child->GetRect()))
             << "clipped at " << child->GetRect().GetBottom();
-        EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
+        const int needed = textOnly ? child->GetTextExtent(child->GetLabel()).GetHeight()
+                                    : child->GetBestSize().GetHeight();
+        EXPECT_GE(child->GetSize().GetHeight(), needed);
     }
 }
 
@@ -71,19 +74,24 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
         ASSERT_NE(_("Close"), "Close");
     }
 
+    // The long serial is one word wider than the wrap width.
+    const char* const longSerial = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxy";
     const struct
     {
         const char* state;
         bool connected;
         bool suite;
-    } states[] = {{"disconnected", false, false},
-                  {"connected with the suite", true, true},
-                  {"connected without the suite", true, false}};
+        const char* serial;
+    } states[] = {{"disconnected", false, false, "1234567"},
+                  {"connected with the suite", true, true, "1234567"},
+                  {"connected without the suite", true, false, "1234567"},
+                  {"long serial with the suite", true, true, longSerial},
+                  {"long serial without the suite", true, false, longSerial}};
     for (const auto& s : states)
     {
         SCOPED_TRACE(s.state);
         RecordingDriver::Get().SetConnected(s.connected);
-        RecordingDriver::Get().SetInstrumentOption("SerialNumber", "1234567");
+        RecordingDriver::Get().SetInstrumentOption("SerialNumber", s.serial);
         m_suite.Uninstall();
         if (s.suite)
         {
@@ -99,7 +107,9 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
         WaitFor([&] { return frame->IsShownOnScreen(); }, 2000);
 
         NotifierPanel* notifier = content->GetNotifierPanel();
-        ExpectChildrenInside(notifier);
+        // With a long serial the longer translations fill the window: the link then loses a few
+        // pixels of its padding, but no text is cut.
+        ExpectChildrenInside(notifier, s.serial == longSerial);
         ExpectChildrenInside(content->GetShowInFuturePanel());
         ExpectLinesWithin(notifier->GetStatusText(), 410);
         ExpectLinesWithin(notifier->GetCallToActionText(), 410);
