@@ -72,7 +72,7 @@ wxColour LerpColour(const wxColour& a, const wxColour& b, double s);
 // Per channel a / 2 + b / 2, truncated.
 wxColour HalfMix(const wxColour& a, const wxColour& b);
 
-// One horizontal line of the gradient: from (inset, y) to (width - inset, y).
+// One horizontal line of the gradient: from (inset, y) up to, not including, (width - inset, y).
 struct GradientRow
 {
     int y;

@@ -7,8 +7,22 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/event.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
 #include <wx/window.h>
+
+namespace
+{
+
+// One pixel wide, ending where the line ends: a round cap would reach half a pixel beyond.
+wxPen FacePen(const wxColour& colour)
+{
+    wxPen pen(colour, 1, wxPENSTYLE_SOLID);
+    pen.SetCap(wxCAP_BUTT);
+    return pen;
+}
+
+} // namespace
 
 void ImageButton::OnPaint(wxPaintEvent&)
 {
@@ -86,12 +100,16 @@ void ImageButton::Render(const wxSize& size)
 
     if (look.drawFace)
     {
+        // Every line and point of the face sits on whole pixels: anti-aliasing would blend the
+        // line ends and the rounded corners with what lies beside them.
+        if (wxGraphicsContext* context = dc.GetGraphicsContext())
+            context->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetBrush(wxBrush(colours.top));
-        dc.SetPen(wxPen(background, 1));
+        dc.SetPen(FacePen(background));
         dc.DrawRoundedRectangle(0, 0, w, h, 4.0);
         for (const Helper::GradientRow& row : Helper::GradientRows(h, colours.top, colours.bottom))
         {
-            dc.SetPen(wxPen(row.colour, 1));
+            dc.SetPen(FacePen(row.colour));
             dc.DrawLine(row.inset, row.y, w - row.inset, row.y);
         }
     }
@@ -101,20 +119,20 @@ void ImageButton::Render(const wxSize& size)
 
     if (look.drawFace)
     {
-        dc.SetPen(wxPen(colours.upperLeftEdge, 1));
+        dc.SetPen(FacePen(colours.upperLeftEdge));
         dc.DrawLine(3, 0, w - 3, 0);
         for (const Helper::FacePoint& point :
              Helper::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
         {
-            dc.SetPen(wxPen(point.colour, 1));
+            dc.SetPen(FacePen(point.colour));
             dc.DrawPoint(point.at);
         }
-        dc.SetPen(wxPen(colours.lowerRightEdge, 1));
+        dc.SetPen(FacePen(colours.lowerRightEdge));
         dc.DrawLine(3, h - 1, w - 3, h - 1);
         for (const Helper::FacePoint& point :
              Helper::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
         {
-            dc.SetPen(wxPen(point.colour, 1));
+            dc.SetPen(FacePen(point.colour));
             dc.DrawPoint(point.at);
         }
     }

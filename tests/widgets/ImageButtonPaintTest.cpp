@@ -11,6 +11,10 @@
 #include <wx/custombgwin.h>
 #include <wx/dcmemory.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace Helper;
 
 namespace
@@ -32,6 +36,39 @@ protected:
         MakeButton(SolidBitmap(2, 2, *wxBLUE), wxBU_AUTODRAW, wxSize(40, 20));
         m_system = CurrentSystemFaceColours();
         m_background = m_button->GetBackgroundColour();
+    }
+
+    // The face as it must come out, pixel for pixel: the background, the gradient rows from
+    // their inset up to (not including) w - inset, the 2 x 2 blue label, the top and bottom
+    // edges from 3 up to w - 3, the side points and the corners.
+    wxImage ExpectedFace(const wxSize& size, const FaceColours& colours) const
+    {
+        const int w = size.x;
+        const int h = size.y;
+        wxImage face = SolidImage(w, h, m_background);
+        const auto set = [&](int x, int y, const wxColour& c)
+        {
+            if (x >= 0 && y >= 0 && x < w && y < h)
+                face.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+        };
+        for (const GradientRow& row : GradientRows(h, colours.top, colours.bottom))
+            for (int x = row.inset; x < w - row.inset; ++x)
+                set(x, row.y, row.colour);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                set((w - 2) / 2 + x, (h - 2) / 2 + y, *wxBLUE);
+        for (int x = 3; x < w - 3; ++x)
+        {
+            set(x, 0, colours.upperLeftEdge);
+            set(x, h - 1, colours.lowerRightEdge);
+        }
+        for (const FacePoint& point :
+             BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
+            set(point.at.x, point.at.y, point.colour);
+        for (const FacePoint& point :
+             CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, m_background))
+            set(point.at.x, point.at.y, point.colour);
+        return face;
     }
 
     // The colour that shows through the panel: the frame's, as the panel has none of its own.
@@ -215,6 +252,62 @@ TEST_F(PaintTest, DedicatedBitmapSuppressesTheFace)
     pixels = Rendered();
     EXPECT_EQ(PixelOf(pixels, 19, 9), *wxRED);
     EXPECT_EQ(PixelOf(pixels, 10, 10), BehindPanel());
+}
+
+// Lines drawn with the toolkit's anti-aliasing and round caps blended their first and last
+// pixels with what lay beside them.
+TEST_F(PaintTest, WholeFacesArePixelExact)
+{
+    const struct
+    {
+        const char* look;
+        wxSize size;
+        std::function<void(ProbedImageButton*)> enter;
+        bool pressedLook;
+        bool toggled;
+    } cases[] = {
+        {"raised", wxSize(40, 20), [this](ProbedImageButton*) { Send(wxEVT_ENTER_WINDOW); }, false,
+         false},
+        {"raised, small", wxSize(9, 7), [this](ProbedImageButton*) { Send(wxEVT_ENTER_WINDOW); },
+         false, false},
+        {"pressed", wxSize(40, 20),
+         [this](ProbedImageButton*)
+         {
+             Send(wxEVT_ENTER_WINDOW);
+             Send(wxEVT_LEFT_DOWN, true);
+         },
+         true, false},
+        {"toggled", wxSize(33, 24), [](ProbedImageButton* button) { button->SetToggled(true); },
+         true, true},
+        {"toggled, two rows", wxSize(40, 2),
+         [](ProbedImageButton* button) { button->SetToggled(true); }, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.look);
+        MakeFaceButton();
+        m_button->SetSize(c.size);
+        ASSERT_TRUE(
+            WaitFor([&] { return m_button->Buffer() && m_button->Buffer()->GetSize() == c.size; }));
+        c.enter(m_button);
+        const wxImage pixels = Rendered();
+        const wxImage expected =
+            ExpectedFace(c.size, ChooseFaceColours(c.pressedLook, c.toggled, m_system));
+        std::vector<std::string> wrong;
+        for (int y = 0; y < c.size.y; ++y)
+            for (int x = 0; x < c.size.x; ++x)
+                if (PixelOf(pixels, x, y) != PixelOf(expected, x, y))
+                    wrong.push_back(
+                        "(" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                        PixelOf(pixels, x, y).GetAsString(wxC2S_HTML_SYNTAX).ToStdString() +
+                        " for " +
+                        PixelOf(expected, x, y).GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
+        EXPECT_EQ(wrong.size(), 0u) << ::testing::PrintToString(wrong);
+        if (c.pressedLook && !c.toggled)
+            Send(wxEVT_LEFT_UP);
+        m_button->Destroy();
+        m_button = nullptr;
+    }
 }
 
 TEST_F(PaintTest, FlatFaceStillHasEdgesAndCorners)
