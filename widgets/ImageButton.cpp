@@ -95,6 +95,11 @@ ImageButton& ImageButton::operator=(const ImageButton& other)
 bool ImageButton::Enable(bool enable)
 {
     const bool result = wxControl::Enable(enable);
+    // A disabled window gets no enter or leave events, so the state it had is stale by now, and
+    // a press under way ends without a click.
+    if (HasCapture())
+        ReleaseMouse();
+    ChangePointerState(PointerInside() ? 1 : 0);
     Repaint();
     return result;
 }

@@ -28,6 +28,8 @@ public:
     ImageButton(const ImageButton&) = delete;
     ImageButton& operator=(const ImageButton& other);
 
+    // Also takes the pointer state from where the pointer is now (hover or normal) and abandons
+    // a press under way.
     bool Enable(bool enable = true) override;
     bool AcceptsFocus() const override { return false; }
     bool SetBackgroundColour(const wxColour& colour) override;

@@ -9,6 +9,8 @@
 #include <wx/anybutton.h>
 #include <wx/uiaction.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -129,6 +131,56 @@ TEST_F(ButtonTest, DisabledButtonSendsNoClickTakesNoCaptureAndStillResetsOnLeave
     EXPECT_EQ(m_button->PointerState(), 0);
     Send(wxEVT_ENTER_WINDOW);
     EXPECT_EQ(m_button->PointerState(), 0);
+}
+
+// The window system sends a disabled window no leave or enter events.
+TEST_F(ButtonTest, EnablingOrDisablingTakesThePointerStateFromWhereThePointerIs)
+{
+    const struct
+    {
+        const char* name;
+        wxPoint whileEnabled;
+        bool pressed;
+        wxPoint whileDisabled;
+    } cases[] = {
+        {"left while disabled", kInside, false, kOutside},
+        {"came in while disabled", kOutside, false, kInside},
+        {"stayed inside", kInside, false, kInside},
+        {"disabled mid-press, then left", kInside, true, kOutside},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeButton(SolidBitmap(100, 40, *wxBLUE));
+        auto clicks = std::make_unique<EventCounter>(m_button, wxEVT_BUTTON);
+        wxUIActionSimulator simulator;
+        MovePointerTo(c.whileEnabled);
+        const int before = c.whileEnabled == kInside ? 1 : 0;
+        ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == before; }));
+        if (c.pressed)
+        {
+            simulator.MouseDown();
+            ASSERT_TRUE(WaitFor([&] { return m_button->HasCapture(); }));
+        }
+
+        m_button->Disable();
+        EXPECT_FALSE(m_button->HasCapture());
+        EXPECT_EQ(m_button->PointerState(), before);
+        MovePointerTo(c.whileDisabled);
+        PumpEvents(200);
+        if (c.pressed)
+            simulator.MouseUp();
+        m_button->Enable();
+        EXPECT_EQ(m_button->PointerState(), c.whileDisabled == kInside ? 1 : 0);
+        PumpEvents(100);
+        EXPECT_EQ(clicks->GetCount(), 0);
+
+        MovePointerTo(kOutside);
+        WaitFor([&] { return m_button->PointerState() == 0; }, 1000);
+        clicks.reset();
+        m_button->Destroy();
+        m_button = nullptr;
+    }
 }
 
 TEST_F(ButtonTest, EventsArePassedOnExceptEraseBackground)
