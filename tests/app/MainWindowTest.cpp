@@ -265,6 +265,11 @@ TEST_F(MainWindowTest, ReturnWhileTheMenuIsOpen_GoesToTheMenuOnly)
         wxUIActionSimulator().Char(WXK_ESCAPE);
         PumpEvents(200);
     }
+    // Once the menu is closed, Return dismisses the window again.
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame->IsActive());
+    EXPECT_TRUE(RunMainLoopUntilItEnds([] { wxUIActionSimulator().Char(WXK_RETURN); }, 5000));
+    EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
 }
 
 TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenCloses)
