@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -117,12 +118,21 @@ bool StartsWithAt(const std::vector<char>& bytes, size_t at, const char* what)
     return at + length <= bytes.size() && std::memcmp(bytes.data() + at, what, length) == 0;
 }
 
-// Whether the elements of an XML list nest at most kMaxDepth deep. Comments, processing
-// instructions and character data cannot open elements and are skipped; a document type with an
-// internal subset is refused, as no property list needs one.
+// The name of the tag whose '<' (and '/' of a closing tag) ends just before `from`.
+std::string TagName(const std::vector<char>& bytes, size_t from)
+{
+    size_t end = from;
+    while (end < bytes.size() && !std::strchr(" \t\r\n/>", bytes[end]))
+        ++end;
+    return std::string(bytes.data() + from, end - from);
+}
+
+// Whether the elements of an XML list nest at most kMaxDepth deep, each closed by a tag of its
+// own name. Comments, processing instructions and character data cannot open elements and are
+// skipped; a document type with an internal subset is refused, as no property list needs one.
 bool XmlDepthWithinLimit(const std::vector<char>& bytes)
 {
-    int depth = 0;
+    std::vector<std::string> open;
     size_t i = 0;
     while (i < bytes.size())
     {
@@ -140,24 +150,32 @@ bool XmlDepthWithinLimit(const std::vector<char>& bytes)
         else if (StartsWithAt(bytes, i, "<!"))
         {
             const size_t end = EndOfTag(bytes, i);
-            if (std::find(bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(end),
-                          '[') != bytes.begin() + static_cast<std::ptrdiff_t>(end))
+            const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(end);
+            if (std::find(first, last, '[') != last)
                 return false;
             i = end;
         }
         else if (StartsWithAt(bytes, i, "</"))
         {
-            --depth;
+            // A stray closing tag must not make room for deeper nesting after it.
+            if (open.empty() || open.back() != TagName(bytes, i + 2))
+                return false;
+            open.pop_back();
             i = EndOfTag(bytes, i);
         }
         else
         {
             const size_t end = EndOfTag(bytes, i);
-            if (end == bytes.size() && bytes.back() != '>')
-                return true; // an unfinished tag: the parser refuses it without going deeper
-            if (bytes[end - 2] != '/' && ++depth > kMaxDepth)
-                return false;
+            // An unfinished tag: the parser refuses it without going deeper.
+            if (bytes[end - 1] != '>')
+                return true;
+            if (bytes[end - 2] != '/')
+            {
+                if (open.size() == static_cast<size_t>(kMaxDepth))
+                    return false;
+                open.push_back(TagName(bytes, i + 1));
+            }
             i = end;
         }
     }

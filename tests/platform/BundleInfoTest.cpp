@@ -282,6 +282,16 @@ TEST(BundleInfo, NestingDeeperOrWiderThanABundleNeedsIsRefusedBeforeParsing)
                                                   "<key>Deep</key>" +
                                                   XmlNested(60000))},
             {"XML, 175,000 nested arrays", XmlDict("<key>Deep</key>" + XmlNested(175000))},
+            {"XML, stray closing tags before 100 nested arrays",
+             XmlDict("<key>CFBundleName</key><string>ok</string><key>Deep</key>" +
+                     []
+                     {
+                         std::string stray;
+                         for (int i = 0; i < 100; ++i)
+                             stray += "</array>";
+                         return stray;
+                     }() +
+                     XmlNested(100))},
             {"XML, 70 nested arrays", XmlDict("<key>CFBundleName</key><string>ok</string>"
                                               "<key>Deep</key>" +
                                               XmlNested(70))},
