@@ -1,6 +1,7 @@
 #include "suite/CommandLineFile.h"
 
 #include "platform/PrivateFolder.h"
+#include "suite/HandOffText.h"
 
 #include <wx/filefn.h>
 #include <wx/strconv.h>
@@ -10,9 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -60,178 +61,6 @@ int OpenRegular(const char* path, int flags)
     return fd;
 }
 
-bool IsScalarValue(std::uint32_t c)
-{
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-// Decodes `bytes` by its byte-order mark (UTF-8 without one) into code points. False for
-// anything that is not such text, or that holds U+0000: the lines are handed on as
-// zero-terminated strings, which would cut there.
-bool Decode(const std::string& bytes, std::u32string& text)
-{
-    text.clear();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    const auto starts = [&](const char* mark, size_t length)
-    { return size >= length && std::memcmp(data, mark, length) == 0; };
-
-    if (starts("\xFF\xFE\0\0", 4) || starts("\0\0\xFE\xFF", 4))
-    {
-        const bool little = data[0] == 0xFF;
-        if (size % 4 != 0)
-            return false;
-        for (size_t i = 4; i < size; i += 4)
-        {
-            const std::uint32_t c =
-                little ? (std::uint32_t{data[i + 3]} << 24 | std::uint32_t{data[i + 2]} << 16 |
-                          std::uint32_t{data[i + 1]} << 8 | data[i])
-                       : (std::uint32_t{data[i]} << 24 | std::uint32_t{data[i + 1]} << 16 |
-                          std::uint32_t{data[i + 2]} << 8 | data[i + 3]);
-            if (c == 0 || !IsScalarValue(c))
-                return false;
-            text += static_cast<char32_t>(c);
-        }
-        return true;
-    }
-    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2))
-    {
-        const bool little = data[0] == 0xFF;
-        if (size % 2 != 0)
-            return false;
-        const auto unit = [&](size_t i)
-        {
-            return little ? static_cast<std::uint32_t>(data[i + 1] << 8 | data[i])
-                          : static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
-        };
-        for (size_t i = 2; i < size; i += 2)
-        {
-            std::uint32_t c = unit(i);
-            if (c >= 0xDC00 && c <= 0xDFFF)
-                return false;
-            if (c >= 0xD800 && c <= 0xDBFF)
-            {
-                i += 2;
-                if (i >= size)
-                    return false;
-                const std::uint32_t low = unit(i);
-                if (low < 0xDC00 || low > 0xDFFF)
-                    return false;
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            }
-            if (c == 0)
-                return false;
-            text += static_cast<char32_t>(c);
-        }
-        return true;
-    }
-
-    // UTF-8, strictly: no overlong forms, no surrogates, nothing above U+10FFFF.
-    size_t i = starts("\xEF\xBB\xBF", 3) ? 3 : 0;
-    while (i < size)
-    {
-        const unsigned char lead = data[i];
-        std::uint32_t c;
-        size_t length;
-        std::uint32_t least;
-        if (lead < 0x80)
-        {
-            c = lead;
-            length = 1;
-            least = 0;
-        }
-        else if (lead >= 0xC2 && lead <= 0xDF)
-        {
-            c = lead & 0x1F;
-            length = 2;
-            least = 0x80;
-        }
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            c = lead & 0x0F;
-            length = 3;
-            least = 0x800;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            c = lead & 0x07;
-            length = 4;
-            least = 0x10000;
-        }
-        else
-            return false;
-        if (length > size - i)
-            return false;
-        for (size_t k = 1; k < length; ++k)
-        {
-            const unsigned char next = data[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c == 0 || c < least || !IsScalarValue(c))
-            return false;
-        text += static_cast<char32_t>(c);
-        i += length;
-    }
-    return true;
-}
-
-// Appends `c` in UTF-8; false for what no line can carry faithfully.
-bool AppendUtf8(std::uint32_t c, std::string& out)
-{
-    if (c == 0 || c == '\n' || c == '\r' || !IsScalarValue(c))
-        return false;
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return true;
-}
-
-// `line` in UTF-8 followed by `ending`; false when a character cannot be written as it is.
-bool AppendLine(const wxString& line, const char* ending, std::string& out)
-{
-    for (wxString::const_iterator it = line.begin(); it != line.end(); ++it)
-    {
-        if (!AppendUtf8(static_cast<std::uint32_t>((*it).GetValue()), out))
-            return false;
-    }
-    out += ending;
-    return true;
-}
-
-const char* LineEnding(wxTextFileType type)
-{
-    switch (type)
-    {
-    case wxTextFileType_None:
-        return "";
-    case wxTextFileType_Dos:
-        return "\r\n";
-    case wxTextFileType_Mac:
-        return "\r";
-    default:
-        return "\n";
-    }
-}
-
 // Replaces the whole content of the file open at `fd` by `bytes`, through that descriptor.
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -254,46 +83,14 @@ bool WriteAll(int fd, const std::string& bytes)
     return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
-// Splits decoded text at LF, CR LF and CR, as a text file's lines; an ending at the very end
-// starts no further line.
-void SplitLines(const std::u32string& text, std::vector<wxString>& lines,
-                std::vector<wxTextFileType>& types)
-{
-    wxString line;
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const char32_t c = text[i++];
-        if (c != '\n' && c != '\r')
-        {
-            line += wxUniChar(static_cast<wxUint32>(c));
-            continue;
-        }
-        wxTextFileType type = c == '\n' ? wxTextFileType_Unix : wxTextFileType_Mac;
-        if (c == '\r' && i < text.size() && text[i] == '\n')
-        {
-            ++i;
-            type = wxTextFileType_Dos;
-        }
-        lines.push_back(line);
-        types.push_back(type);
-        line.clear();
-    }
-    if (!line.empty())
-    {
-        lines.push_back(line);
-        types.push_back(wxTextFileType_None);
-    }
-}
-
 // The lines of the file open at `fd`; false when it is not hand-off text.
 bool ReadLines(int fd, std::vector<wxString>& lines, std::vector<wxTextFileType>& types)
 {
     std::string bytes;
     std::u32string text;
-    if (!ReadAll(fd, bytes) || !Decode(bytes, text))
+    if (!ReadAll(fd, bytes) || !HandOffText::Decode(bytes, text))
         return false;
-    SplitLines(text, lines, types);
+    HandOffText::SplitLines(text, lines, types);
     return true;
 }
 
@@ -397,7 +194,8 @@ bool CommandLineFile::OnWrite(wxTextFileType typeNew, const wxMBConv& /* always 
     for (size_t i = 0; i < GetLineCount(); ++i)
     {
         const wxTextFileType type = typeNew == wxTextFileType_None ? GetLineType(i) : typeNew;
-        if (!AppendLine(GetLine(i), LineEnding(type), bytes) || bytes.size() > kMaxFileBytes)
+        if (!HandOffText::AppendLine(GetLine(i), HandOffText::LineEnding(type), bytes) ||
+            bytes.size() > kMaxFileBytes)
             return false;
     }
     return WriteAll(m_fd, bytes);
@@ -407,12 +205,12 @@ bool CommandLineFile::WriteLines(const std::vector<wxString>& lines)
 {
     if (m_fd < 0 || !m_writable)
         return false;
-    const char* ending = LineEnding(typeDefault);
+    const char* ending = HandOffText::LineEnding(typeDefault);
     std::string bytes;
-    AppendLine(Marker, ending, bytes);
+    HandOffText::AppendLine(Marker, ending, bytes);
     for (const wxString& line : lines)
     {
-        if (!AppendLine(line, ending, bytes) || bytes.size() > kMaxFileBytes)
+        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > kMaxFileBytes)
             return false;
     }
     if (!WriteAll(m_fd, bytes))
