@@ -456,6 +456,18 @@ TEST_F(CommandLineFileTest, HandOffFolderIsMadePrivateInsideThePrivateFolder)
     EXPECT_EQ(0700, ModeOf(folder));
     ASSERT_TRUE(CommandLineFile::GetHandOffFolder(folder));
 
+    // One found in place is used only while it is still private and a folder of its own.
+    ::chmod(folder.fn_str(), 0777);
+    wxString open = "unchanged";
+    EXPECT_FALSE(CommandLineFile::GetHandOffFolder(open));
+    EXPECT_EQ("unchanged", open);
+    ASSERT_TRUE(wxFileName::Rmdir(folder));
+    ASSERT_TRUE(wxFileName::Mkdir(m_folder.Sub("elsewhere"), 0700));
+    ASSERT_EQ(0, ::symlink(m_folder.Sub("elsewhere").fn_str(), folder.fn_str()));
+    wxString linked = "unchanged";
+    EXPECT_FALSE(CommandLineFile::GetHandOffFolder(linked));
+    EXPECT_EQ("unchanged", linked);
+
     // With no private folder to be had there is no hand-off folder either.
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
     const wxString fallback = m_folder.Sub(wxString::Format("zel-%lu", (unsigned long)::geteuid()));
