@@ -1,15 +1,17 @@
 #include "platform/BundleInfo.h"
 
+#include "platform/PlistShape.h"
 #include "platform/Processes.h"
-
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
 
 #include <plist/plist.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,23 +21,55 @@ namespace Platform
 namespace
 {
 
+// An Info.plist holds a few kilobytes; anything near this is not one.
+constexpr size_t kMaxListBytes = 1024 * 1024;
+
 struct PlistFree
 {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
+// Reads a regular file of at most kMaxListBytes without following it into a FIFO or device.
+bool ReadListFile(const wxString& path, std::vector<char>& bytes)
 {
-    wxLogNull quiet;
-    wxFFile file;
-    if (!wxFileExists(path) || !file.Open(path, "rb"))
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || name.length() == 0)
         return false;
-    const wxFileOffset length = file.Length();
-    if (length <= 0 || static_cast<std::uint64_t>(length) > UINT32_MAX)
+    // Non-blocking, so that opening a FIFO put in the list's place returns at once.
+    const int fd = ::open(name.data(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return false;
-    bytes.resize(static_cast<size_t>(length));
-    return file.Read(bytes.data(), bytes.size()) == bytes.size();
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+              static_cast<std::uint64_t>(info.st_size) <= kMaxListBytes;
+    if (ok)
+    {
+        // One byte more than the limit allows shows a file that grew after fstat.
+        bytes.resize(kMaxListBytes + 1);
+        size_t total = 0;
+        while (total < bytes.size())
+        {
+            const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                ok = got == 0;
+                break;
+            }
+            total += static_cast<size_t>(got);
+        }
+        ok = ok && total > 0 && total <= kMaxListBytes;
+        bytes.resize(total);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool IsBinaryList(const std::vector<char>& bytes)
+{
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
 }
 
 } // namespace
@@ -43,11 +77,24 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& bytes)
 bool ReadBundleString(const wxString& bundlePath, const wxString& key, wxString& value)
 {
     std::vector<char> bytes;
-    if (!ReadWholeFile(bundlePath + "/Contents/Info.plist", bytes))
+    if (!ReadListFile(bundlePath + "/Contents/Info.plist", bytes))
         return false;
 
+    // The parser recurses without a bound: its input is checked first.
     plist_t parsed = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    if (IsBinaryList(bytes))
+    {
+        if (!BinaryListWithinLimits(bytes))
+            return false;
+        plist_from_bin(bytes.data(), length, &parsed);
+    }
+    else
+    {
+        if (!XmlListWithinLimits(bytes))
+            return false;
+        plist_from_xml(bytes.data(), length, &parsed);
+    }
     const PlistPtr root(parsed);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return false;
@@ -56,12 +103,16 @@ bool ReadBundleString(const wxString& bundlePath, const wxString& key, wxString&
     if (!item || plist_get_node_type(item) != PLIST_STRING)
         return false;
 
-    char* text = nullptr;
-    plist_get_string_val(item, &text);
-    if (!text)
+    // The string is taken with its length: the library asserts on copying one that holds U+0000,
+    // and no name or version may hold it anyway.
+    std::uint64_t size = 0;
+    const char* text = plist_get_string_ptr(item, &size);
+    if (!text || std::memchr(text, '\0', static_cast<size_t>(size)))
         return false;
-    value = wxString::FromUTF8(text);
-    std::free(text);
+    const wxString decoded = wxString::FromUTF8(text, static_cast<size_t>(size));
+    if (decoded.empty() && size != 0)
+        return false;
+    value = decoded;
     return true;
 }
 

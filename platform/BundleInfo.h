@@ -9,7 +9,10 @@ namespace Platform
 
 // Reads the string stored under `key` in `bundlePath`/Contents/Info.plist (XML or binary).
 // True and `value` set only when the list is readable, is a dictionary and holds a string
-// under that key; otherwise false and `value` untouched.
+// under that key; otherwise false and `value` untouched. The file may come from anyone: it is
+// refused unless it is a regular file of at most 1 MB whose elements nest at most 64 deep (a
+// binary list also expands to at most 100,000 objects and holds no cycle), and a string holding
+// U+0000 or text that is not Unicode is never returned.
 bool ReadBundleString(const wxString& bundlePath, const wxString& key, wxString& value);
 
 // `path` with its last `count` components removed, each cut at the last "/" (so "/a/b" cut once

@@ -1,73 +1,244 @@
 #include "suite/CommandLineFile.h"
 
 #include "platform/PrivateFolder.h"
+#include "suite/HandOffText.h"
 
-#include <wx/dir.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/strconv.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 const char kFilePrefix[] = "ProfilerCmdLine";
 
+// A hand-off file holds one command line; a file beyond this is not one.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
+
+// The whole content of the regular file open at `fd`, read from its start; false when it is
+// larger than kMaxFileBytes or cannot be read.
+bool ReadAll(int fd, std::string& bytes)
+{
+    bytes.clear();
+    char chunk[16384];
+    for (;;)
+    {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (static_cast<size_t>(got) > kMaxFileBytes - bytes.size())
+            return false;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+// Opens `path` without blocking on a FIFO and keeps the descriptor only for a regular file.
+int OpenRegular(const char* path, int flags)
+{
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Replaces the whole content of the file open at `fd` by `bytes`, through that descriptor.
+bool WriteAll(int fd, const std::string& bytes)
+{
+    // Reserving the space first keeps a full disk from leaving half a file behind.
+    const int reserved =
+        bytes.empty() ? 0 : ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t put =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+// The lines of the file open at `fd`; false when it is not hand-off text.
+bool ReadLines(int fd, std::vector<wxString>& lines, std::vector<wxTextFileType>& types)
+{
+    std::string bytes;
+    std::u32string text;
+    if (!ReadAll(fd, bytes) || !HandOffText::Decode(bytes, text))
+        return false;
+    HandOffText::SplitLines(text, lines, types);
+    return true;
+}
+
 } // namespace
 
 const wxString CommandLineFile::Marker = "*%TFFCL%*";
 
-CommandLineFile::CommandLineFile(const wxString& fileName) : m_argumentCount(0)
+CommandLineFile::CommandLineFile(const wxString& fileName)
+    : m_fd(-1), m_writable(false), m_argumentCount(0)
 {
-    wxLogNull quiet;
-
-    wxString name = fileName;
-    if (name.empty())
-        name = wxFileName::CreateTempFileName(kFilePrefix);
-    if (name.empty())
+    if (!fileName.empty())
+        OpenNamed(fileName, true);
+    else
     {
         wxString folder;
-        if (GetHandOffFolder(folder))
-            name = folder + wxFILE_SEP_PATH + kFilePrefix;
+        if (Platform::GetPrivateTempFolder(folder))
+        {
+            const wxCharBuffer pattern = (folder + kFilePrefix + "XXXXXX").fn_str();
+            if (pattern.data() && pattern.length() != 0)
+            {
+                std::string name(pattern.data(), pattern.length());
+                // A new name, created here and now with mode 0600, never one found in place.
+                m_fd = ::mkostemp(&name[0], O_CLOEXEC);
+                if (m_fd >= 0)
+                {
+                    m_writable = true;
+                    m_opened = wxString(name.c_str(), *wxConvFileName);
+                }
+            }
+        }
+        if (m_fd < 0 && GetHandOffFolder(folder))
+            OpenNamed(folder + wxFILE_SEP_PATH + kFilePrefix, false);
     }
-    if (name.empty())
-        return;
-
-    if (!wxFileExists(name))
-        Create(name);
-    Open(name, wxConvAuto());
+    if (m_fd >= 0)
+        Open(m_opened);
+    else if (!fileName.empty())
+        m_strBufferName = fileName;
 }
 
 CommandLineFile::~CommandLineFile()
 {
     Close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void CommandLineFile::OpenNamed(const wxString& name, bool followLinks)
+{
+    const wxCharBuffer path = name.fn_str();
+    if (!path.data() || path.length() == 0)
+        return;
+    const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+    m_fd = OpenRegular(path.data(), O_RDWR | noFollow);
+    if (m_fd < 0 && errno == ENOENT)
+    {
+        m_fd = OpenRegular(path.data(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+        // Made by someone else in between: theirs is opened as any existing file would be.
+        if (m_fd < 0 && errno == EEXIST)
+            m_fd = OpenRegular(path.data(), O_RDWR | noFollow);
+    }
+    m_writable = m_fd >= 0;
+    // A file that cannot be written can still be read, as a receiving application does.
+    if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        m_fd = OpenRegular(path.data(), O_RDONLY | noFollow);
+    if (m_fd >= 0)
+        m_opened = name;
+}
+
+bool CommandLineFile::OnExists() const
+{
+    return m_fd >= 0;
+}
+
+bool CommandLineFile::OnOpen(const wxString& name, wxTextBufferOpenMode mode)
+{
+    // Only the file the constructor opened is ever used; a name is not opened again.
+    return m_fd >= 0 && name == m_opened && (mode == ReadAccess || m_writable);
+}
+
+bool CommandLineFile::OnClose()
+{
+    return true;
+}
+
+bool CommandLineFile::OnRead(const wxMBConv& /* the encoding is found from the content */)
+{
+    std::vector<wxString> lines;
+    std::vector<wxTextFileType> types;
+    if (m_fd < 0 || !ReadLines(m_fd, lines, types))
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i)
+        AddLine(lines[i], types[i]);
+    return true;
+}
+
+bool CommandLineFile::OnWrite(wxTextFileType typeNew, const wxMBConv& /* always UTF-8 */)
+{
+    if (m_fd < 0 || !m_writable)
+        return false;
+    std::string bytes;
+    for (size_t i = 0; i < GetLineCount(); ++i)
+    {
+        const wxTextFileType type = typeNew == wxTextFileType_None ? GetLineType(i) : typeNew;
+        if (!HandOffText::AppendLine(GetLine(i), HandOffText::LineEnding(type), bytes) ||
+            bytes.size() > kMaxFileBytes)
+            return false;
+    }
+    return WriteAll(m_fd, bytes);
+}
+
+bool CommandLineFile::WriteLines(const std::vector<wxString>& lines)
+{
+    if (m_fd < 0 || !m_writable)
+        return false;
+    const char* ending = HandOffText::LineEnding(typeDefault);
+    std::string bytes;
+    HandOffText::AppendLine(Marker, ending, bytes);
+    for (const wxString& line : lines)
+    {
+        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > kMaxFileBytes)
+            return false;
+    }
+    if (!WriteAll(m_fd, bytes))
+        return false;
+    Clear();
+    AddLine(Marker, typeDefault);
+    for (const wxString& line : lines)
+        AddLine(line, typeDefault);
+    return true;
 }
 
 bool CommandLineFile::WriteCommandLine(const wxString& text)
 {
-    Clear();
-    AddLine(Marker, typeDefault);
-    AddLine(text, typeDefault);
-    WriteLines();
-    return true;
+    return WriteLines({text});
 }
 
 bool CommandLineFile::WriteArguments(int count, const wxChar* const* strings)
 {
-    Clear();
-    AddLine(Marker, typeDefault);
+    std::vector<wxString> lines;
+    if (count > 0 && !strings)
+        return false;
     for (int i = 0; i < count; ++i)
-        AddLine(strings[i], typeDefault);
-    WriteLines();
-    return true;
-}
-
-void CommandLineFile::WriteLines()
-{
-    if (GetName().empty())
-        return;
-    wxLogNull quiet;
-    Write(wxTextFileType_None, wxConvUTF8);
+    {
+        if (!strings[i])
+            return false;
+        lines.emplace_back(strings[i]);
+    }
+    return WriteLines(lines);
 }
 
 int CommandLineFile::GetArgumentCount() const
@@ -113,14 +284,16 @@ wxString CommandLineFile::GetCommandLine()
 
 bool CommandLineFile::IsHandOffFile(const wxString& path)
 {
-    wxLogNull quiet;
-    if (path.empty() || !wxFileExists(path))
+    const wxCharBuffer name = path.fn_str();
+    if (path.empty() || !name.data() || name.length() == 0)
         return false;
-    wxTextFile file;
-    if (!file.Open(path, wxConvAuto()))
+    const int fd = OpenRegular(name.data(), O_RDONLY);
+    if (fd < 0)
         return false;
-    const bool marked = file.GetLineCount() > 0 && file.GetFirstLine() == Marker;
-    file.Close();
+    std::vector<wxString> lines;
+    std::vector<wxTextFileType> types;
+    const bool marked = ReadLines(fd, lines, types) && !lines.empty() && lines.front() == Marker;
+    ::close(fd);
     return marked;
 }
 
@@ -129,9 +302,9 @@ bool CommandLineFile::GetHandOffFolder(wxString& path)
     wxString privateFolder;
     if (!Platform::GetPrivateTempFolder(privateFolder))
         return false;
-    path = privateFolder + "HXNTmpFolder";
-    if (wxDir::Exists(path))
-        return true;
     // Only the user's own programs read hand-off files: the folder is closed to others.
-    return wxFileName::Mkdir(path, 0700, wxPATH_MKDIR_FULL);
+    if (!Platform::EnsurePrivateFolder(privateFolder + "HXNTmpFolder"))
+        return false;
+    path = privateFolder + "HXNTmpFolder";
+    return true;
 }

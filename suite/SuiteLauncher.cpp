@@ -28,11 +28,21 @@ void LaunchSuiteApp(int launchId, const wxString& commandLine)
         return;
 
     CommandLineFile handOff(wxString{});
-    handOff.WriteCommandLine(commandLine);
-
     wxArrayString documents;
     if (!handOff.GetName().empty())
+    {
+        // A command line the file cannot carry as it stands is not handed on cut or changed:
+        // the application is not started, and the file made for it goes (one that held an
+        // earlier hand-off stays for its reader).
+        const bool fresh = handOff.GetLineCount() == 0;
+        if (!handOff.WriteCommandLine(commandLine))
+        {
+            if (fresh)
+                wxRemoveFile(handOff.GetName());
+            return;
+        }
         documents.push_back(handOff.GetName());
+    }
     Platform::OpenBundle(bundlePath, documents);
 }
 

@@ -13,7 +13,10 @@ void OpenApplication(const wxString& bundlePath);
 // Starts the suite application with `launchId` (1001 to 1006; see FindSuiteBundleName), found
 // relative to the current working folder, and hands it `commandLine` through a new hand-off
 // file given as its document. Does nothing, and makes no file, for any other id or when the
-// folder that should hold the bundle is missing. The hand-off file is left for the application.
+// folder that should hold the bundle is missing, and likewise when the hand-off file cannot
+// hold `commandLine` as it stands (a line break, a character that is no Unicode text) or cannot
+// be written. With no hand-off file to be had at all, the application is started without a
+// document. The hand-off file is left for the application.
 void LaunchSuiteApp(int launchId, const wxString& commandLine);
 
 // Whether a suite process was seen running. Walks the processes up to three times while suite

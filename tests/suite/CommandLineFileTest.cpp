@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -192,22 +193,213 @@ TEST_F(CommandLineFileTest, ArgumentCopiesFollowTheLatestCall)
     EXPECT_EQ(nullptr, copies[3]);
 }
 
-TEST_F(CommandLineFileTest, WithoutANameMakesANewFileOnlyItsOwnerCanRead)
+TEST_F(CommandLineFileTest, WithoutANameMakesANewPrivateFileInTheUsersOwnFolder)
 {
-    wxString firstName;
+    const wxString user = wxString::Format("zel-%lu", static_cast<unsigned long>(::geteuid()));
+    const struct
     {
-        CommandLineFile first(wxString{});
-        firstName = first.GetName();
-        CommandLineFile second(wxString{});
-        EXPECT_NE(firstName, second.GetName());
-        EXPECT_TRUE(first.WriteCommandLine("go"));
+        const char* name;
+        bool runtime; // XDG_RUNTIME_DIR left set to the test's private folder
+        bool tmpdir;  // TMPDIR left set to the test's folder
+        wxString folder;
+    } cases[] = {
+        {"runtime folder", true, true, m_runtimeFolder.Path()},
+        {"TMPDIR set", false, true, m_folder.Sub(user)},
+        {"TMPDIR unset", false, false, "/tmp/" + user},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedEnv runtime("XDG_RUNTIME_DIR",
+                          c.runtime ? m_runtimeFolder.Path().fn_str().data() : nullptr);
+        ScopedEnv tmpdir("TMPDIR", c.tmpdir ? m_folder.Path().fn_str().data() : nullptr);
+        wxArrayString before;
+        if (wxDirExists(c.folder))
+            wxDir::GetAllFiles(c.folder, &before, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+
+        wxString firstName;
+        wxString secondName;
+        {
+            CommandLineFile first(wxString{});
+            CommandLineFile second(wxString{});
+            firstName = first.GetName();
+            secondName = second.GetName();
+            EXPECT_TRUE(first.WriteCommandLine("go"));
+        }
+        EXPECT_NE(firstName, secondName);
+        for (const wxString& name : {firstName, secondName})
+        {
+            EXPECT_EQ(c.folder, wxFileName(name).GetPath());
+            EXPECT_TRUE(wxFileName(name).GetFullName().StartsWith("ProfilerCmdLine"));
+            EXPECT_EQ(0600, ModeOf(name));
+        }
+        EXPECT_EQ(0700, ModeOf(c.folder));
+        EXPECT_EQ(kMarker + "\ngo\n", ReadBytes(firstName));
+        EXPECT_EQ("", ReadBytes(secondName));
+
+        if (c.tmpdir)
+        {
+            // Nothing else appeared beside them: no temporary copy, no stray file. (Others may
+            // use the shared folder at the same time, so it is not counted there.)
+            wxArrayString after;
+            wxDir::GetAllFiles(c.folder, &after, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+            EXPECT_EQ(before.size() + 2, after.size());
+        }
+        else
+        {
+            // Nothing here deletes hand-off files; the shared folder is tidied by the test.
+            wxRemoveFile(firstName);
+            wxRemoveFile(secondName);
+        }
     }
-    EXPECT_EQ(m_folder.Path(), wxFileName(firstName).GetPath());
-    EXPECT_TRUE(wxFileName(firstName).GetFullName().StartsWith("ProfilerCmdLine"));
-    EXPECT_EQ(2u, TempFiles().size());
-    // Written in place of the old file, it keeps the file's private mode; nothing deletes it.
-    EXPECT_EQ(0600, ModeOf(firstName));
-    EXPECT_EQ(kMarker + "\ngo\n", ReadBytes(firstName));
+    EXPECT_FALSE(wxFileExists(m_folder.Sub("ProfilerCmdLine")));
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(CommandLineFileTest, WritesGoToTheFileOpenedFirstNeverToWhatTheNameLaterNames)
+{
+    WriteBytes(m_folder.Sub("given"), "");
+    for (const bool named : {false, true})
+    {
+        SCOPED_TRACE(named ? "given name" : "new file");
+        CommandLineFile file(named ? m_folder.Sub("given") : wxString{});
+        const wxString name = file.GetName();
+        ASSERT_FALSE(name.empty());
+        // Someone moves the file away and puts one of their own in its place.
+        const wxString moved = m_folder.Sub(named ? "moved given" : "moved new");
+        ASSERT_TRUE(wxRenameFile(name, moved));
+        WriteBytes(name, "planted\n", 0600);
+
+        EXPECT_TRUE(file.WriteCommandLine("mine"));
+        EXPECT_EQ("planted\n", ReadBytes(name));
+        EXPECT_EQ(kMarker + "\nmine\n", ReadBytes(moved));
+        const wxChar* strings[] = {L"a", L"b"};
+        EXPECT_TRUE(file.WriteArguments(2, strings));
+        EXPECT_EQ("planted\n", ReadBytes(name));
+        EXPECT_EQ(kMarker + "\na\nb\n", ReadBytes(moved));
+    }
+}
+
+TEST_F(CommandLineFileTest, WritersRefuseWhatALineCannotCarryAndLeaveTheFileAsItWas)
+{
+    const wxChar aboveUnicode[] = {L'a', static_cast<wxChar>(0x110000), L'b', 0};
+    const wxChar highSurrogate[] = {L'a', static_cast<wxChar>(0xD800), 0};
+    const wxChar lowSurrogate[] = {static_cast<wxChar>(0xDFFF), 0};
+    const struct
+    {
+        const char* name;
+        wxString argument;
+    } cases[] = {
+        {"line feed", "one\ntwo"},        {"carriage return", "one\rtwo"},
+        {"CR LF", "one\r\ntwo"},          {"U+0000", wxString(L"one\0two", 7)},
+        {"above U+10FFFF", aboveUnicode}, {"high surrogate", highSurrogate},
+        {"low surrogate", lowSurrogate},  {"over 1 MB", wxString('x', 1024 * 1024)},
+    };
+    const wxString path = m_folder.Sub("refusals");
+    CommandLineFile file(path);
+    const wxChar* good[] = {L"kept", L"as it was"};
+    ASSERT_TRUE(file.WriteArguments(2, good));
+    const std::string written = ReadBytes(path);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(file.WriteCommandLine(c.argument));
+        EXPECT_EQ(written, ReadBytes(path));
+        const wxChar* strings[] = {L"fine", c.argument.wc_str()};
+        // A string ends at its first U+0000, so that case reaches WriteArguments as "one".
+        if (c.argument.find(wxUniChar(0)) == wxString::npos)
+        {
+            EXPECT_FALSE(file.WriteArguments(2, strings));
+            EXPECT_EQ(written, ReadBytes(path));
+        }
+        EXPECT_EQ((std::vector<wxString>{"kept", "as it was"}), Arguments(file));
+    }
+    EXPECT_FALSE(file.WriteArguments(1, nullptr));
+    const wxChar* withNull[] = {L"a", nullptr};
+    EXPECT_FALSE(file.WriteArguments(2, withNull));
+    EXPECT_EQ(written, ReadBytes(path));
+    wxArrayString files;
+    wxDir::GetAllFiles(m_folder.Path(), &files);
+    EXPECT_EQ(wxArrayString(1, &path), files);
+}
+
+TEST_F(CommandLineFileTest, EveryUnicodeCharacterOfAnArgumentComesBack)
+{
+    const wxChar extremes[] = {static_cast<wxChar>(0x10FFFF), static_cast<wxChar>(0x1F600),
+                               static_cast<wxChar>(0xFFFD),   static_cast<wxChar>(0xE000),
+                               static_cast<wxChar>(0xD7FF),   static_cast<wxChar>(0x80),
+                               static_cast<wxChar>(0x7F),     0};
+    const wxString path = m_folder.Sub("extremes");
+    {
+        CommandLineFile file(path);
+        const wxChar* strings[] = {extremes, L"\t\"'$"};
+        ASSERT_TRUE(file.WriteArguments(2, strings));
+    }
+    EXPECT_EQ(kMarker + "\n\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80\xEF\xBF\xBD\xEE\x80\x80\xED\x9F\xBF\xC2"
+                        "\x80\x7F\n\t\"'$\n",
+              ReadBytes(path));
+    CommandLineFile back(path);
+    EXPECT_EQ((std::vector<wxString>{extremes, "\t\"'$"}), Arguments(back));
+
+    // A character beyond the first plane from UTF-16 (a surrogate pair) and from UTF-32.
+    const wxString smile(static_cast<wxChar>(0x1F600));
+    const std::string utf16 =
+        Utf16WithMark(kMarker + "\n", false) + std::string("\x3D\xD8\x00\xDE\n\0", 6);
+    std::string utf32 = std::string("\0\0\xFE\xFF", 4);
+    for (const char ch : kMarker + "\n")
+        utf32 += std::string(3, '\0') + ch;
+    utf32 += std::string("\0\x01\xF6\x00", 4);
+    for (const auto& bytes : {utf16, utf32})
+    {
+        WriteBytes(path, bytes);
+        EXPECT_TRUE(CommandLineFile::IsHandOffFile(path));
+        CommandLineFile file(path);
+        EXPECT_EQ(std::vector<wxString>{smile}, Arguments(file));
+    }
+}
+
+TEST_F(CommandLineFileTest, TextThatIsNotUnicodeIsNoHandOffFile)
+{
+    const std::string marker = kMarker + "\n";
+    std::string utf32AboveUnicode = std::string("\xFF\xFE\0\0", 4);
+    for (const char ch : marker)
+        utf32AboveUnicode += std::string(1, ch) + std::string(3, '\0');
+    utf32AboveUnicode += std::string("\0\0\x11\0", 4);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // Without a byte-order mark the text is UTF-8, never Latin-1.
+        {"Latin-1", marker + "caf\xE9\n"},
+        {"overlong slash", marker + "\xC0\xAF\n"},
+        {"overlong U+0000", marker + "a\xC0\x80"
+                                     "b\n"},
+        {"UTF-8 surrogate", marker + "\xED\xA0\x80\n"},
+        {"UTF-8 above U+10FFFF", marker + "\xF4\x90\x80\x80\n"},
+        {"cut sequence at the end", marker + "ab\xE2\x82"},
+        {"continuation byte alone", marker + "\x80\n"},
+        {"U+0000 byte", marker + std::string("a\0b\n", 4)},
+        {"UTF-16 lone high surrogate",
+         Utf16WithMark(marker, false) + std::string("\x00\xD8\n\0", 4)},
+        {"UTF-16 lone low surrogate", Utf16WithMark(marker, true) + std::string("\xDC\x00\0\n", 4)},
+        {"UTF-16 odd length", Utf16WithMark(marker, false) + "a"},
+        {"UTF-32 above U+10FFFF", utf32AboveUnicode},
+        {"over 1 MB", marker + std::string(1024 * 1024, 'x') + "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = m_folder.Sub("bad");
+        WriteBytes(path, c.bytes);
+        EXPECT_FALSE(CommandLineFile::IsHandOffFile(path));
+        {
+            CommandLineFile file(path);
+            EXPECT_EQ(0, file.GetArgumentCount());
+            EXPECT_TRUE(Arguments(file).empty());
+        }
+        EXPECT_EQ(c.bytes, ReadBytes(path));
+    }
 }
 
 TEST_F(CommandLineFileTest, AnExistingFileIsLoadedNotReplaced)
@@ -221,22 +413,39 @@ TEST_F(CommandLineFileTest, AnExistingFileIsLoadedNotReplaced)
     EXPECT_EQ("*%TFFCL%*\nkept\n", ReadBytes(path));
 }
 
-TEST_F(CommandLineFileTest, AnUnwritablePlaceIsSilentAndWritersStillSucceed)
+TEST_F(CommandLineFileTest, AnUnusablePlaceIsSilentAndWritersReportFailure)
 {
     WriteBytes(m_folder.Sub("plain file"), "x");
-    for (const wxString& path :
-         {m_folder.Sub("no such folder/cmd"), m_folder.Sub("plain file/cmd")})
+    ASSERT_EQ(0, ::mkfifo(m_folder.Sub("fifo").fn_str(), 0600));
+    ASSERT_TRUE(wxFileName::Mkdir(m_folder.Sub("folder"), 0700));
+    // A FIFO would block a reader that opens it for good; nobody ever writes to this one.
+    for (const wxString& path : {m_folder.Sub("no such folder/cmd"), m_folder.Sub("plain file/cmd"),
+                                 m_folder.Sub("fifo"), m_folder.Sub("folder")})
     {
         SCOPED_TRACE(path);
         CommandLineFile file(path);
         EXPECT_EQ(0, file.GetArgumentCount());
-        EXPECT_TRUE(file.WriteCommandLine("text"));
+        EXPECT_FALSE(file.WriteCommandLine("text"));
         const wxChar* strings[] = {L"a"};
-        EXPECT_TRUE(file.WriteArguments(1, strings));
+        EXPECT_FALSE(file.WriteArguments(1, strings));
         EXPECT_FALSE(wxFileExists(path));
         EXPECT_FALSE(CommandLineFile::IsHandOffFile(path));
     }
     EXPECT_EQ("x", ReadBytes(m_folder.Sub("plain file")));
+}
+
+TEST_F(CommandLineFileTest, AFileThatCannotBeWrittenIsStillRead)
+{
+    const wxString path = m_folder.Sub("read only");
+    WriteBytes(path, kMarker + "\nfirst\nsecond\n", 0400);
+    CommandLineFile file(path);
+    EXPECT_EQ((std::vector<wxString>{"first", "second"}), Arguments(file));
+    // Root may write any file; everyone else is refused, and the file stays as it was.
+    if (::geteuid() != 0)
+    {
+        EXPECT_FALSE(file.WriteCommandLine("new"));
+        EXPECT_EQ(kMarker + "\nfirst\nsecond\n", ReadBytes(path));
+    }
 }
 
 TEST_F(CommandLineFileTest, HandOffFolderIsMadePrivateInsideThePrivateFolder)
@@ -246,6 +455,18 @@ TEST_F(CommandLineFileTest, HandOffFolderIsMadePrivateInsideThePrivateFolder)
     EXPECT_EQ(m_runtimeFolder.Sub("HXNTmpFolder"), folder);
     EXPECT_EQ(0700, ModeOf(folder));
     ASSERT_TRUE(CommandLineFile::GetHandOffFolder(folder));
+
+    // One found in place is used only while it is still private and a folder of its own.
+    ::chmod(folder.fn_str(), 0777);
+    wxString open = "unchanged";
+    EXPECT_FALSE(CommandLineFile::GetHandOffFolder(open));
+    EXPECT_EQ("unchanged", open);
+    ASSERT_TRUE(wxFileName::Rmdir(folder));
+    ASSERT_TRUE(wxFileName::Mkdir(m_folder.Sub("elsewhere"), 0700));
+    ASSERT_EQ(0, ::symlink(m_folder.Sub("elsewhere").fn_str(), folder.fn_str()));
+    wxString linked = "unchanged";
+    EXPECT_FALSE(CommandLineFile::GetHandOffFolder(linked));
+    EXPECT_EQ("unchanged", linked);
 
     // With no private folder to be had there is no hand-off folder either.
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);

@@ -143,6 +143,27 @@ TEST_F(SuiteLauncherTest, TheLaunchedApplicationReceivesTheHandOffFile)
     }
 }
 
+TEST_F(SuiteLauncherTest, ACommandLineTheFileCannotCarryIsNotLaunchedAndLeavesNoFile)
+{
+    const wxChar aboveUnicode[] = {L'-', L'x', static_cast<wxChar>(0x110000), 0};
+    const wxChar loneSurrogate[] = {L'-', static_cast<wxChar>(0xDC00), 0};
+    for (const wxString& commandLine :
+         {wxString("-open a\n-inject b"), wxString(aboveUnicode), wxString(loneSurrogate)})
+    {
+        SCOPED_TRACE(commandLine.size());
+        int requests = 0;
+        Platform::ScopedBundleOpener opener(
+            [&](const wxString&, const wxArrayString&)
+            {
+                ++requests;
+                return true;
+            });
+        LaunchSuiteApp(1003, commandLine);
+        EXPECT_EQ(0, requests);
+        EXPECT_TRUE(HandOffFiles().empty());
+    }
+}
+
 TEST_F(SuiteLauncherTest, OpenApplicationStartsTheBundleWithoutDocuments)
 {
     const wxString bundle = m_work + "/Ondrel Chromaset.app";

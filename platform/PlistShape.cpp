@@ -1,0 +1,322 @@
+#include "platform/PlistShape.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+// Elements (XML) or objects (binary) nested in one another. The parser recurses once per level,
+// so this bounds its stack; real lists nest fewer than ten.
+constexpr int kMaxDepth = 64;
+// Objects the binary parser would make: it copies an object once for each reference to it, so
+// a small file of shared references could otherwise expand beyond any memory.
+constexpr std::uint64_t kMaxBinaryNodes = 100000;
+
+// Position of the first `what` at or after `from`, or the end.
+size_t FindText(const std::vector<char>& bytes, size_t from, const char* what)
+{
+    const size_t length = std::strlen(what);
+    for (size_t i = from; i + length <= bytes.size(); ++i)
+    {
+        if (std::memcmp(bytes.data() + i, what, length) == 0)
+            return i;
+    }
+    return bytes.size();
+}
+
+// Position just past the '>' that ends the tag starting at `from`, skipping quoted attribute
+// values; the end when there is none.
+size_t EndOfTag(const std::vector<char>& bytes, size_t from)
+{
+    char quote = 0;
+    for (size_t i = from; i < bytes.size(); ++i)
+    {
+        const char c = bytes[i];
+        if (quote)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return i + 1;
+    }
+    return bytes.size();
+}
+
+bool StartsWithAt(const std::vector<char>& bytes, size_t at, const char* what)
+{
+    const size_t length = std::strlen(what);
+    return at + length <= bytes.size() && std::memcmp(bytes.data() + at, what, length) == 0;
+}
+
+// The name of the tag whose '<' (and '/' of a closing tag) ends just before `from`.
+std::string TagName(const std::vector<char>& bytes, size_t from)
+{
+    size_t end = from;
+    while (end < bytes.size() && !std::strchr(" \t\r\n/>", bytes[end]))
+        ++end;
+    return std::string(bytes.data() + from, end - from);
+}
+
+} // namespace
+
+bool XmlListWithinLimits(const std::vector<char>& bytes)
+{
+    std::vector<std::string> open;
+    size_t i = 0;
+    while (i < bytes.size())
+    {
+        if (bytes[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (StartsWithAt(bytes, i, "<!--"))
+            i = FindText(bytes, i + 4, "-->") + 3;
+        else if (StartsWithAt(bytes, i, "<![CDATA["))
+            i = FindText(bytes, i + 9, "]]>") + 3;
+        else if (StartsWithAt(bytes, i, "<?"))
+            i = FindText(bytes, i + 2, "?>") + 2;
+        else if (StartsWithAt(bytes, i, "<!"))
+        {
+            const size_t end = EndOfTag(bytes, i);
+            const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(end);
+            if (std::find(first, last, '[') != last)
+                return false;
+            i = end;
+        }
+        else if (StartsWithAt(bytes, i, "</"))
+        {
+            // A stray closing tag must not make room for deeper nesting after it.
+            if (open.empty() || open.back() != TagName(bytes, i + 2))
+                return false;
+            open.pop_back();
+            i = EndOfTag(bytes, i);
+        }
+        else
+        {
+            const size_t end = EndOfTag(bytes, i);
+            // An unfinished tag: the parser refuses it without going deeper.
+            if (bytes[end - 1] != '>')
+                return true;
+            if (bytes[end - 2] != '/')
+            {
+                if (open.size() == static_cast<size_t>(kMaxDepth))
+                    return false;
+                open.push_back(TagName(bytes, i + 1));
+            }
+            i = end;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+
+// The fields of a binary list's trailer that say where its objects are.
+struct BinaryLayout
+{
+    const unsigned char* data = nullptr;
+    std::uint64_t size = 0;
+    unsigned offsetSize = 0;
+    unsigned refSize = 0;
+    std::uint64_t objectCount = 0;
+    std::uint64_t topObject = 0;
+    std::uint64_t tableOffset = 0;
+};
+
+std::uint64_t ReadBigEndian(const unsigned char* at, unsigned size)
+{
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+bool ReadLayout(const std::vector<char>& bytes, BinaryLayout& layout)
+{
+    const std::uint64_t headerSize = 8;
+    const std::uint64_t trailerSize = 32;
+    if (bytes.size() < headerSize + trailerSize)
+        return false;
+    layout.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    layout.size = bytes.size();
+    const unsigned char* trailer = layout.data + layout.size - trailerSize;
+    layout.offsetSize = trailer[6];
+    layout.refSize = trailer[7];
+    layout.objectCount = ReadBigEndian(trailer + 8, 8);
+    layout.topObject = ReadBigEndian(trailer + 16, 8);
+    layout.tableOffset = ReadBigEndian(trailer + 24, 8);
+    const std::uint64_t tableEnd = layout.size - trailerSize;
+    return layout.offsetSize >= 1 && layout.offsetSize <= 8 && layout.refSize >= 1 &&
+           layout.refSize <= 8 && layout.objectCount >= 1 &&
+           layout.topObject < layout.objectCount && layout.tableOffset >= headerSize &&
+           layout.tableOffset <= tableEnd &&
+           layout.objectCount <= (tableEnd - layout.tableOffset) / layout.offsetSize;
+}
+
+// Whether the `count` UTF-16 code units at `at` lie inside the object area, pair every
+// surrogate and hold no U+0000: the library turns a lone surrogate into a string that says
+// nothing of the damage, and asserts on U+0000.
+bool Utf16WithinFile(const BinaryLayout& layout, std::uint64_t at, std::uint64_t count)
+{
+    if (count > (layout.tableOffset - at) / 2)
+        return false;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const auto unit = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
+        if (unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+            return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+        {
+            if (++i == count)
+                return false;
+            const auto low = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The references held by object `index` when it is a container (array, set or dictionary, whose
+// keys count too), all checked to lie inside the file and name an object; false for a malformed
+// container, for a string that holds U+0000 (the library cuts an ASCII one there) and for broken
+// UTF-16. Other objects hold none.
+bool ReadReferences(const BinaryLayout& layout, std::uint64_t index,
+                    std::vector<std::uint64_t>& references)
+{
+    references.clear();
+    const std::uint64_t offset = ReadBigEndian(
+        layout.data + layout.tableOffset + index * layout.offsetSize, layout.offsetSize);
+    if (offset < 8 || offset >= layout.tableOffset)
+        return false;
+    std::uint64_t at = offset;
+    const unsigned marker = layout.data[at++];
+    const unsigned type = marker >> 4;
+    if (type != 0x5 && type != 0x6 && type != 0xA && type != 0xC && type != 0xD)
+        return true;
+    std::uint64_t count = marker & 0xF;
+    if (count == 0xF)
+    {
+        if (at >= layout.tableOffset || (layout.data[at] >> 4) != 0x1)
+            return false;
+        const unsigned size = 1u << (layout.data[at] & 0xF);
+        ++at;
+        if (size > 8 || size > layout.tableOffset - at)
+            return false;
+        count = ReadBigEndian(layout.data + at, size);
+        at += size;
+    }
+    if (type == 0x5)
+        return count <= layout.tableOffset - at &&
+               !std::memchr(layout.data + at, '\0', static_cast<size_t>(count));
+    if (type == 0x6)
+        return Utf16WithinFile(layout, at, count);
+    if (type == 0xD)
+    {
+        if (count > UINT64_MAX / 2)
+            return false;
+        count *= 2;
+    }
+    if (count > (layout.tableOffset - at) / layout.refSize)
+        return false;
+    references.reserve(static_cast<size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const std::uint64_t reference = ReadBigEndian(layout.data + at, layout.refSize);
+        if (reference >= layout.objectCount)
+            return false;
+        references.push_back(reference);
+        at += layout.refSize;
+    }
+    return true;
+}
+
+} // namespace
+
+bool BinaryListWithinLimits(const std::vector<char>& bytes)
+{
+    BinaryLayout layout;
+    if (!ReadLayout(bytes, layout))
+        return false;
+    enum : unsigned char
+    {
+        Unseen,
+        Open,
+        Done
+    };
+    const size_t count = static_cast<size_t>(layout.objectCount);
+    std::vector<unsigned char> state(count, Unseen);
+    // Objects the parser makes for one object, itself and its copied content included.
+    std::vector<std::uint64_t> expanded(count, 0);
+    struct Frame
+    {
+        std::uint64_t index;
+        std::vector<std::uint64_t> references;
+        size_t next;
+        std::uint64_t expanded;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](std::uint64_t index)
+    {
+        if (stack.size() >= static_cast<size_t>(kMaxDepth))
+            return false;
+        Frame frame{index, {}, 0, 1};
+        if (!ReadReferences(layout, index, frame.references))
+            return false;
+        state[static_cast<size_t>(index)] = Open;
+        stack.push_back(std::move(frame));
+        return true;
+    };
+    if (!enter(layout.topObject))
+        return false;
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        if (frame.next == frame.references.size())
+        {
+            state[static_cast<size_t>(frame.index)] = Done;
+            expanded[static_cast<size_t>(frame.index)] = frame.expanded;
+            const std::uint64_t total = frame.expanded;
+            stack.pop_back();
+            if (!stack.empty())
+            {
+                stack.back().expanded += total;
+                if (stack.back().expanded > kMaxBinaryNodes)
+                    return false;
+            }
+            continue;
+        }
+        const std::uint64_t child = frame.references[frame.next++];
+        switch (state[static_cast<size_t>(child)])
+        {
+        case Open:
+            return false;
+        case Done:
+            frame.expanded += expanded[static_cast<size_t>(child)];
+            if (frame.expanded > kMaxBinaryNodes)
+                return false;
+            break;
+        default:
+            if (!enter(child))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace Platform
