@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -98,11 +99,14 @@ SettingsFile::State SettingsFile::Read(size_t maxSize, std::string* bytes) const
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         state = State::NotAFile;
 
-    // One byte more than allowed tells a file that grew past the limit.
-    bytes->resize(maxSize + 1);
+    // Room for one byte more than the file holds shows the end; the buffer grows only for a file
+    // that grows while it is read, and one byte past the limit tells that it grew too far.
+    bytes->resize(std::min(static_cast<size_t>(st.st_size), maxSize) + 1);
     size_t done = 0;
-    while (state == State::Read && done < bytes->size())
+    while (state == State::Read && done <= maxSize)
     {
+        if (done == bytes->size())
+            bytes->resize(std::min(2 * bytes->size(), maxSize + 1));
         const ssize_t n = read(fd, &(*bytes)[done], bytes->size() - done);
         if (n < 0 && errno == EINTR)
             continue;

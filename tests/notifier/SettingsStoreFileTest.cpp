@@ -1,5 +1,6 @@
 #include "tests/notifier/SettingsStoreFixture.h"
 
+#include "notifier/NotifierSettings.h"
 #include "notifier/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,21 @@ TEST_F(SettingsStoreTest, UnusableFile_GivesDefaultsAndFirstWriteKeepsItAside)
         SettingsStore store(kName);
         EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
     }
+}
+
+// The notifier's check box over a file holding NUL bytes: it starts ticked, and the first click
+// is saved rather than swallowed.
+TEST_F(SettingsStoreTest, ShowInFuture_OverAFileWithNulBytes_FirstChoiceIsSaved)
+{
+    const std::string nul("ShowInFuture=0\0\n", 16);
+    WriteBytes(File(), nul);
+    EXPECT_TRUE(NotifierSettings::GetShowInFuture());
+    EXPECT_TRUE(NotifierSettings::SetShowInFuture(false));
+    EXPECT_FALSE(NotifierSettings::GetShowInFuture());
+    EXPECT_TRUE(NotifierSettings::SetShowInFuture(true));
+    EXPECT_TRUE(NotifierSettings::GetShowInFuture());
+    EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\n");
+    EXPECT_EQ(ReadBytes(m_config / (std::string(kFileName) + ".unreadable")), nul);
 }
 
 TEST_F(SettingsStoreTest, FileUpToTheSizeLimit_IsRead)
