@@ -6,6 +6,8 @@
 namespace
 {
 
+const char* const Utf8Mark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -263,7 +265,7 @@ bool SettingsDocument::Parse(const std::string& bytes)
     std::string utf16;
     const std::string* text = &bytes;
     size_t start = 0;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (bytes.compare(0, 3, Utf8Mark) == 0)
     {
         start = 3;
     }
@@ -476,7 +478,9 @@ bool SettingsDocument::Remove(const std::string& group, const std::string& key,
 
 std::string SettingsDocument::Text() const
 {
-    std::string text;
+    // Text starting with U+FEFF would lose it to the byte-order mark a reader strips.
+    const bool startsWithMark = !m_lines.empty() && m_lines[0].text.compare(0, 3, Utf8Mark) == 0;
+    std::string text = startsWithMark ? Utf8Mark : "";
     for (const Line& line : m_lines)
     {
         text += line.text;

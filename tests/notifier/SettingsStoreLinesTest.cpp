@@ -54,21 +54,26 @@ TEST_F(SettingsStoreTest, OddLines_ReadWithoutFaultAndAWriteOfTheKeyLands)
          "# top\nK=new\n[g]\nx=1\n"},
         {"escapes an earlier version wrote", "my\\ key = \"  two\\tparts\\\"\"\n", "my key",
          "  two\tparts\"", "my\\ key=new\n"},
+        {"key starting with U+FEFF, first in the file", "", "\xef\xbb\xbfK", "default",
+         "\xef\xbb\xbf\xef\xbb\xbfK=new\n"},
+        {"line starting with U+FEFF in UTF-16", std::string("\xfe\xff\xfe\xff\0K\0=\0\x31", 10),
+         "\xef\xbb\xbfK", "1", "\xef\xbb\xbf\xef\xbb\xbfK=new\n"},
         {"unknown escape and trailing backslash", "K=a\\qb\\\n", "K", "ab", "K=new\n"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         WriteBytes(File(), c.before);
+        const wxString key = wxString::FromUTF8(c.key);
         {
             SettingsStore store(kName);
-            EXPECT_EQ(store.ReadString(c.key, "default"), c.read);
-            EXPECT_TRUE(store.WriteString(c.key, "new"));
-            EXPECT_EQ(store.ReadString(c.key, "default"), "new");
+            EXPECT_EQ(store.ReadString(key, "default"), wxString::FromUTF8(c.read));
+            EXPECT_TRUE(store.WriteString(key, "new"));
+            EXPECT_EQ(store.ReadString(key, "default"), "new");
         }
         EXPECT_EQ(ReadBytes(File()), c.after);
         SettingsStore store(kName);
-        EXPECT_EQ(store.ReadString(c.key, "default"), "new");
+        EXPECT_EQ(store.ReadString(key, "default"), "new");
     }
 }
 
