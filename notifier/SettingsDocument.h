@@ -24,10 +24,6 @@ public:
     // MaxFileSize bytes, a NUL, a byte sequence or surrogate that does not decode.
     bool Parse(const std::string& bytes);
 
-    // Whether `text` is UTF-8 without NUL, overlong forms, surrogates or code points above
-    // U+10FFFF.
-    static bool IsCleanUtf8(const std::string& text);
-
     // Splits "group/key" (a leading '/' means the root) into its group ("" for the root) and key.
     // False for a path this document cannot write: an empty key or group part, "." or "..", a
     // line break, or text that is not clean UTF-8.

@@ -1,5 +1,7 @@
 #include "notifier/SettingsStore.h"
 
+#include "notifier/Utf8Text.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,14 +17,15 @@ const char* const SystemFolder = "/etc";
 // UTF-8 of text the file can hold: false for NUL, a surrogate or a code point beyond U+10FFFF.
 bool ToUtf8(const wxString& text, std::string* utf8)
 {
+    utf8->clear();
+    utf8->reserve(text.length());
     for (const wxUniChar c : text)
     {
         const wxUint32 code = c.GetValue();
         if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
             return false;
+        Helper::AppendUtf8(utf8, code);
     }
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    utf8->assign(buffer.data(), buffer.length());
     return true;
 }
 
