@@ -18,8 +18,8 @@ bool NotifierSettings::GetShowInFuture()
     return store.ReadString(ShowInFutureKey, Shown) == Shown;
 }
 
-void NotifierSettings::SetShowInFuture(bool show)
+bool NotifierSettings::SetShowInFuture(bool show)
 {
     SettingsStore store(StoreName);
-    store.WriteString(ShowInFutureKey, show ? Shown : NotShown);
+    return store.WriteString(ShowInFutureKey, show ? Shown : NotShown);
 }

@@ -1,89 +1,106 @@
 #include "notifier/SettingsStore.h"
 
-#include <wx/convauto.h>
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/mstream.h>
-#include <wx/stdpaths.h>
-#include <wx/textfile.h>
+#include "notifier/Utf8Text.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
 
-// The toolkit's own flush unlinks the old file before renaming the new one into place and never
-// syncs, so a crash or power loss at the wrong moment loses the file. Here the new text is synced
-// in a temporary file beside the old one, which a single rename then replaces.
-bool ReplaceFile(const wxString& path, const std::vector<char>& bytes)
+const char* const SystemFolder = "/etc";
+
+// UTF-8 of text the file can hold: false for NUL, a surrogate or a code point beyond U+10FFFF.
+bool ToUtf8(const wxString& text, std::string* utf8)
 {
-    const wxString folder = wxFileName(path).GetPath();
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
-        return false;
-
-    wxFile temp;
-    const wxString tempPath =
-        wxFileName::CreateTempFileName(folder + "/." + wxFileName(path).GetFullName() + ".", &temp);
-    if (tempPath.empty())
-        return false;
-
-    bool ok = temp.Write(bytes.data(), bytes.size()) == bytes.size();
-    ok = temp.Flush() && ok;
-    ok = temp.Close() && ok;
-
-    wxStructStat old;
-    if (ok && wxStat(path, &old) == 0)
-        wxChmod(tempPath, old.st_mode & 07777);
-
-    ok = ok && wxRename(tempPath, path) == 0;
-    if (!ok)
-        wxRemoveFile(tempPath);
-    return ok;
-}
-
-// Whether the file decodes, in the encoding the toolkit detects, to text: no NUL, no surrogate,
-// nothing beyond U+10FFFF. Anything else could not be written back as UTF-8.
-bool IsText(const wxString& path)
-{
-    wxTextFile file(path);
-    if (!file.Open(wxConvAuto()))
-        return false;
-    for (size_t i = 0; i < file.GetLineCount(); ++i)
+    utf8->clear();
+    utf8->reserve(text.length());
+    for (const wxUniChar c : text)
     {
-        for (const wxUniChar c : file[i])
-        {
-            const wxUint32 code = c.GetValue();
-            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-                return false;
-        }
+        const wxUint32 code = c.GetValue();
+        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        Helper::AppendUtf8(utf8, code);
     }
     return true;
 }
 
+bool SplitKey(const wxString& key, std::string* group, std::string* name)
+{
+    std::string path;
+    return ToUtf8(key, &path) && SettingsDocument::SplitPath(path, group, name);
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
+
+// The per-user folder of configuration files, as the desktop's base-directory rules name it.
+std::string UserFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return config;
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+// "<name>.conf", or empty for a name that is not a plain file name.
+std::string FileName(const wxString& name)
+{
+    std::string utf8;
+    if (!ToUtf8(name, &utf8) || utf8.empty() || utf8 == "." || utf8 == ".." ||
+        utf8.find_first_of("/\r\n") != std::string::npos)
+        return std::string();
+    return utf8 + ".conf";
+}
+
+std::string LocalPath(const wxString& name)
+{
+    const std::string file = FileName(name);
+    const std::string folder = UserFolder();
+    return file.empty() || folder.empty() ? std::string() : folder + "/" + file;
+}
+
+// Reads `file` into `document`; false when the file is there but its bytes cannot be used.
+bool Load(const SettingsFile& file, SettingsDocument* document, SettingsFile::State* state)
+{
+    std::string bytes;
+    *state = file.Read(SettingsDocument::MaxFileSize, &bytes);
+    if (*state == SettingsFile::State::Read)
+        return document->Parse(bytes);
+    return *state != SettingsFile::State::Unreadable;
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(const wxString& name)
+SettingsStore::SettingsStore(const wxString& name) : m_file(LocalPath(name))
 {
-    // Puts the per-user file at $XDG_CONFIG_HOME/<name>.conf rather than at ~/.<name>.
-    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    const std::string fileName = FileName(name);
+    if (LocalPath(name).empty())
+        return;
 
-    long style = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
-    m_localFile = wxFileConfig::GetLocalFileName(name, style);
+    SettingsFile::State state = SettingsFile::State::Missing;
+    m_unreadable = !Load(m_file, &m_local, &state);
+    m_canWrite = state != SettingsFile::State::NotAFile;
 
-    // A file that cannot be read as text is neither parsed nor replaced: its values read as
-    // defaults and writes leave it alone, as the toolkit does with a file it cannot open.
-    m_canWrite = !wxFileName::FileExists(m_localFile) || IsText(m_localFile);
-    if (!m_canWrite)
-        style &= ~wxCONFIG_USE_LOCAL_FILE;
-
-    m_config = std::make_unique<wxFileConfig>(name, wxString(), wxString(), wxString(), style,
-                                              wxConvAuto());
-    // Values are paths and user texts: "$HOME" in one must come back as written.
-    m_config->SetExpandEnvVars(false);
-    // Writing goes through Flush below only.
-    m_config->DisableAutoSave();
+    SettingsFile::State systemState = SettingsFile::State::Missing;
+    Load(SettingsFile(std::string(SystemFolder) + "/" + fileName), &m_global, &systemState);
 }
 
 SettingsStore::~SettingsStore()
@@ -91,43 +108,57 @@ SettingsStore::~SettingsStore()
     Flush();
 }
 
+const std::string* SettingsStore::Find(const wxString& key) const
+{
+    std::string group;
+    std::string name;
+    if (!SplitKey(key, &group, &name))
+        return nullptr;
+    const std::string* value = m_local.Find(group, name);
+    return value ? value : m_global.Find(group, name);
+}
+
 wxString SettingsStore::ReadString(const wxString& key, const wxString& defaultValue) const
 {
-    if (!m_config)
-        return defaultValue;
-    return m_config->Read(key, defaultValue);
+    const std::string* value = Find(key);
+    return value ? wxString::FromUTF8Unchecked(value->data(), value->size()) : defaultValue;
 }
 
 long SettingsStore::ReadLong(const wxString& key, long defaultValue) const
 {
-    if (!m_config)
+    const std::string* value = Find(key);
+    if (!value || value->empty())
         return defaultValue;
-    // The toolkit may leave a partly parsed number behind when it reports failure.
-    long value = 0;
-    return m_config->Read(key, &value) ? value : defaultValue;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(value->c_str(), &end, 10);
+    if (errno != 0 || end != value->c_str() + value->size())
+        return defaultValue;
+    return number;
 }
 
-void SettingsStore::WriteString(const wxString& key, const wxString& value)
+bool SettingsStore::WriteString(const wxString& key, const wxString& value)
 {
-    if (!m_config)
-        return;
-    m_unsaved = m_config->Write(key, value) || m_unsaved;
-    Flush();
+    std::string group;
+    std::string name;
+    std::string utf8;
+    if (!m_canWrite || !SplitKey(key, &group, &name) || !ToUtf8(value, &utf8))
+        return false;
+    m_local.Set(group, name, utf8);
+    m_unsaved = true;
+    return Flush();
 }
 
-void SettingsStore::WriteLong(const wxString& key, long value)
+bool SettingsStore::WriteLong(const wxString& key, long value)
 {
-    if (!m_config)
-        return;
-    m_unsaved = m_config->Write(key, value) || m_unsaved;
-    Flush();
+    return WriteString(key, wxString::Format("%ld", value));
 }
 
 bool SettingsStore::RemoveKey(const wxString& key, bool deleteGroupIfEmpty)
 {
-    if (!m_config || !Exists(key))
+    if (!Exists(key))
         return false;
-    const bool removed = m_config->DeleteEntry(key, deleteGroupIfEmpty);
+    const bool removed = RemoveEntry(key, deleteGroupIfEmpty);
     m_unsaved = removed || m_unsaved;
     Flush();
     return removed;
@@ -135,22 +166,28 @@ bool SettingsStore::RemoveKey(const wxString& key, bool deleteGroupIfEmpty)
 
 bool SettingsStore::Exists(const wxString& key) const
 {
-    return m_config->HasGroup(key) || m_config->HasEntry(key);
+    std::string group;
+    std::string name;
+    if (!SplitKey(key, &group, &name))
+        return false;
+    return m_local.Find(group, name) || m_local.HasGroup(group.empty() ? name : group + "/" + name);
 }
 
-void SettingsStore::Flush()
+bool SettingsStore::RemoveEntry(const wxString& key, bool deleteGroupIfEmpty)
 {
-    if (!m_config || !m_unsaved || !m_canWrite)
-        return;
+    std::string group;
+    std::string name;
+    return m_canWrite && SplitKey(key, &group, &name) &&
+           m_local.Remove(group, name, deleteGroupIfEmpty);
+}
 
-    // Always UTF-8: the toolkit would write a file it read as UTF-16 back as UTF-16 without the
-    // byte-order mark, which no later read decodes.
-    wxMemoryOutputStream text;
-    if (!m_config->Save(text, wxConvUTF8))
-        return;
-    std::vector<char> bytes(static_cast<size_t>(text.GetLength()));
-    text.CopyTo(bytes.data(), bytes.size());
-
-    if (ReplaceFile(m_localFile, bytes))
-        m_unsaved = false;
+bool SettingsStore::Flush()
+{
+    if (!m_unsaved)
+        return true;
+    if (!m_canWrite || !m_file.Write(m_local.Text(), m_unreadable))
+        return false;
+    m_unsaved = false;
+    m_unreadable = false;
+    return true;
 }

@@ -1,23 +1,32 @@
 // One named per-user settings file, opened for the span of one operation: construct it where a
 // value is needed, read or write, let it go. The file is "$XDG_CONFIG_HOME/<name>.conf" (by
-// default "~/.config/<name>.conf"), plain text, one "key=value" line per entry; a system-wide
-// "/etc/<name>.conf" is read as well but never written.
+// default "~/.config/<name>.conf"), UTF-8 text, one "key=value" line per entry; a system-wide
+// "/etc/<name>.conf" is read as well, below the user's, but never written.
 //
-// Reads never fail: a file that is missing, unreadable or not text, or a missing key, gives the
-// default. Writes reach the disk before the call returns; a write that cannot reach it (no space,
-// read-only folder, an existing file that could not be read and so must not be overwritten)
-// leaves the earlier file exactly as it was and is not reported. Every new store reads the file
-// afresh, so two stores of one name opened one after the other see each other's writes.
+// Reads never fail: a file that is missing or not usable, or a missing key, gives the default. A
+// regular file that cannot be used (NUL bytes, not UTF-8 nor UTF-16 with its byte-order mark,
+// larger than 64 KiB, no read permission) is kept by the first write as "<name>.conf.unreadable"
+// (replacing an older one) beside the fresh file. Anything else at the path (FIFO, folder,
+// dangling link) is never replaced, and a read-only file is left as it is: writes there fail.
+// A symlink to a regular file is written through to its target.
 //
-// Main thread only: the toolkit's path lookup behind it is process-wide state. Key strings and
-// their defaults belong to the code that uses them; this class knows no key.
+// Writes reach the disk before the call returns; one that cannot reach it (no space, read-only
+// folder or file) leaves the earlier file exactly as it was. Writers refuse, with a false result
+// and nothing changed, a key or value they could not write faithfully: an empty key or key part,
+// a line break in a key, NUL, a lone surrogate. Every new store reads the file afresh, so two
+// stores of one name opened one after the other see each other's writes.
+//
+// No process-wide state: a thread may use a store of its own. Key strings and their defaults
+// belong to the code that uses them; this class knows no key.
 #pragma once
+
+#include "notifier/SettingsDocument.h"
+#include "notifier/SettingsFile.h"
 
 #include <wx/string.h>
 
-#include <memory>
+#include <string>
 
-class wxFileConfig;
 class wxFileHistory;
 
 class SettingsStore
@@ -36,13 +45,14 @@ public:
     // `defaultValue`.
     long ReadLong(const wxString& key, long defaultValue) const;
 
-    // Store the value and write the file at once.
-    void WriteString(const wxString& key, const wxString& value);
-    void WriteLong(const wxString& key, long value);
+    // Store the value and write the file at once. True when the file on disk holds it.
+    bool WriteString(const wxString& key, const wxString& value);
+    bool WriteLong(const wxString& key, long value);
 
     // False, with the file untouched, when neither an entry nor a group named `key` exists.
-    // Otherwise deletes the entry `key` (and its group when that is left empty and
-    // `deleteGroupIfEmpty` is set), writes the file and returns whether an entry was deleted.
+    // Otherwise deletes every occurrence of the entry `key` (and its group when that is left
+    // empty and `deleteGroupIfEmpty` is set), writes the file and returns whether an entry was
+    // deleted.
     bool RemoveKey(const wxString& key, bool deleteGroupIfEmpty);
 
     // Recent-items lists under the keys prefix + "0", prefix + "1", ..., position 0 the most
@@ -54,12 +64,18 @@ public:
     void SaveList(const wxString& prefix, const wxFileHistory* list);
 
 private:
+    const std::string* Find(const wxString& key) const;
     bool Exists(const wxString& key) const;
-    void Flush();
+    // In memory only; Flush writes it.
+    bool RemoveEntry(const wxString& key, bool deleteGroupIfEmpty);
+    bool Flush();
 
-    std::unique_ptr<wxFileConfig> m_config;
-    wxString m_localFile;
-    // False when the file exists but could not be read: writing would destroy what is in it.
+    SettingsFile m_file;
+    SettingsDocument m_local;
+    SettingsDocument m_global;
+    // False when the name gives no usable path or the path holds something other than a file.
     bool m_canWrite = false;
+    // The file held bytes that could not be used: the first write keeps them aside.
+    bool m_unreadable = false;
     bool m_unsaved = false;
 };

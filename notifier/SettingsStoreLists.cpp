@@ -3,7 +3,6 @@
 // linked into a program that has no windows.
 #include "notifier/SettingsStore.h"
 
-#include <wx/fileconf.h>
 #include <wx/filehistory.h>
 
 namespace
@@ -18,7 +17,7 @@ wxString ListKey(const wxString& prefix, int position)
 
 void SettingsStore::LoadList(const wxString& prefix, wxFileHistory* list) const
 {
-    if (!m_config || !list)
+    if (!list)
         return;
     // Adding from the last position to the first leaves position 0 as the most recent item.
     for (int i = list->GetMaxFiles() - 1; i >= 0; --i)
@@ -31,7 +30,7 @@ void SettingsStore::LoadList(const wxString& prefix, wxFileHistory* list) const
 
 void SettingsStore::SaveList(const wxString& prefix, const wxFileHistory* list)
 {
-    if (!m_config || !list)
+    if (!list)
         return;
     const size_t count = list->GetCount();
     for (int i = 0; i < list->GetMaxFiles(); ++i)
@@ -45,7 +44,7 @@ void SettingsStore::SaveList(const wxString& prefix, const wxFileHistory* list)
         }
         else if (Exists(key))
         {
-            m_unsaved = m_config->DeleteEntry(key, false) || m_unsaved;
+            m_unsaved = RemoveEntry(key, false) || m_unsaved;
         }
     }
 }

@@ -1,21 +1,25 @@
 #include "tests/notifier/SettingsStoreFixture.h"
 
+#include "notifier/NotifierSettings.h"
 #include "notifier/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filehistory.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 namespace
 {
 
-// Whatever the toolkit makes of such a file, the reads give their defaults, and a write either
-// lands readably or, where the file could not be read, leaves it as it was.
-TEST_F(SettingsStoreTest, CorruptFile_GivesDefaultsAndAWriteNeverLeavesItUnreadable)
+// Bytes that are not text of ours are never parsed and never lost: a store that only reads leaves
+// them alone, and the first write keeps them aside, in place of an older copy, before writing a
+// fresh file.
+TEST_F(SettingsStoreTest, UnusableFile_GivesDefaultsAndFirstWriteKeepsItAside)
 {
+    const std::string valid = "ShowInFuture=1\nCount=1\n";
     const struct
     {
         const char* label;
@@ -23,61 +27,120 @@ TEST_F(SettingsStoreTest, CorruptFile_GivesDefaultsAndAWriteNeverLeavesItUnreada
     } cases[] = {
         {"binary with NULs", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0=\n", 20)},
         {"only NULs", std::string(64, '\0')},
-        {"invalid UTF-8", "\xc3\x28\xa0\xa1\n\xff\xfd=\x80\n\xed\xa0\x80\n"},
+        {"NUL inside an entry", std::string("Name=a\0b\nShowInFuture=1\n", 24)},
+        {"invalid UTF-8", "\xc3\x28\xa0\xa1\n\xff\xfd=\x80\n"},
+        {"Latin-1", "ShowInFuture=1\nName=Zo\xeb\n"},
+        {"bytes without NUL", "\x93\xfe\x01ShowInFuture=1\n\xf8\x88\x80\x80\x80\n"},
+        {"UTF-8 surrogate", "ShowInFuture=1\nName=\xed\xa0\x80\n"},
+        {"UTF-8 overlong slash", "ShowInFuture=1\nName=\xc0\xaf\n"},
+        {"UTF-8 beyond U+10FFFF", "ShowInFuture=1\nName=\xf4\x90\x80\x80\n"},
+        {"UTF-8 cut short", "ShowInFuture=1\nName=\xe8\x89"},
         {"UTF-16 mark, odd length", "\xff\xfe\x41"},
-        {"UTF-16 mark, lone surrogate", std::string("\xff\xfe\x00\xd8\x41\x00", 6)},
-        {"UTF-32 mark, no code point", std::string("\xff\xfe\0\0\xff\xff\xff\xff", 8)},
-        {"NUL inside an entry", std::string("Name=a\0b\nShowInFuture=0\n", 24)},
+        {"UTF-16 mark, lone high surrogate", std::string("\xff\xfe\x00\xd8", 4)},
+        {"UTF-16 mark, surrogate then text", std::string("\xff\xfe\x00\xd8\x41\x00", 6)},
+        {"UTF-16 big-endian, lone low surrogate", std::string("\xfe\xff\xdc\x00\x00\x41", 6)},
+        {"UTF-16 with NUL", Utf16(std::string("K=a\0b\n", 7), false)},
+        {"UTF-32 mark", std::string("\xff\xfe\0\0\x41\0\0\0", 8)},
+        {"UTF-32 big-endian mark", std::string("\0\0\xfe\xff\0\0\0\x41", 8)},
+        {"one byte over the size limit", valid + "#" + std::string(65536 - valid.size(), 'x')},
         {"one long line", std::string(1 << 20, 'x')},
     };
+    const fs::path aside = m_config / (std::string(kFileName) + ".unreadable");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         WriteBytes(File(), c.bytes);
+        WriteBytes(aside, "an older unreadable file");
         {
             SettingsStore store(kName);
-            EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "1");
+            EXPECT_EQ(store.ReadString("ShowInFuture", "default"), "default");
             EXPECT_EQ(store.ReadLong("Count", 7), 7);
-            store.WriteString("ShowInFuture", "0");
         }
+        EXPECT_EQ(ReadBytes(File()), c.bytes) << "a read changed the file";
+        {
+            SettingsStore store(kName);
+            EXPECT_TRUE(store.WriteString("ShowInFuture", "0"));
+            EXPECT_TRUE(store.WriteLong("Count", 3));
+        }
+        EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\nCount=3\n");
+        EXPECT_EQ(ReadBytes(aside), c.bytes);
+        std::vector<std::string> names = Entries(m_config);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{kFileName, aside.filename().string()}));
         SettingsStore store(kName);
-        const bool landed = store.ReadString("ShowInFuture", "1") == "0";
-        EXPECT_TRUE(landed || ReadBytes(File()) == c.bytes);
+        EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
     }
+}
+
+// The notifier's check box over a file holding NUL bytes: it starts ticked, and the first click
+// is saved rather than swallowed.
+TEST_F(SettingsStoreTest, ShowInFuture_OverAFileWithNulBytes_FirstChoiceIsSaved)
+{
+    const std::string nul("ShowInFuture=0\0\n", 16);
+    WriteBytes(File(), nul);
+    EXPECT_TRUE(NotifierSettings::GetShowInFuture());
+    EXPECT_TRUE(NotifierSettings::SetShowInFuture(false));
+    EXPECT_FALSE(NotifierSettings::GetShowInFuture());
+    EXPECT_TRUE(NotifierSettings::SetShowInFuture(true));
+    EXPECT_TRUE(NotifierSettings::GetShowInFuture());
+    EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\n");
+    EXPECT_EQ(ReadBytes(m_config / (std::string(kFileName) + ".unreadable")), nul);
+}
+
+TEST_F(SettingsStoreTest, FileUpToTheSizeLimit_IsRead)
+{
+    const std::string entry = "ShowInFuture=0\n";
+    const std::string comment = "#" + std::string(65536 - entry.size() - 2, 'x') + "\n";
+    WriteBytes(File(), entry + comment);
+    ASSERT_EQ(fs::file_size(File()), 65536u);
+    SettingsStore store(kName);
+    EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
+    EXPECT_TRUE(store.WriteString("Count", "1"));
+    EXPECT_EQ(ReadBytes(File()), entry + "Count=1\n" + comment);
 }
 
 TEST_F(SettingsStoreTest, FileInAnotherEncoding_IsReadAndRewrittenAsUtf8)
 {
     const std::string latin1 = "ShowInFuture=0\nName=Zo\xeb\n";
-    const wxString name = wxString::FromUTF8("Zo\xc3\xab");
+    const std::string zoe = "Zo\xc3\xab";
+    // U+1F600, a pair of surrogates in UTF-16.
+    const std::string face = "\xf0\x9f\x98\x80";
     const struct
     {
         const char* label;
         std::string bytes;
+        std::string name;
     } cases[] = {
-        {"UTF-8 with mark", "\xef\xbb\xbfShowInFuture=0\nName=Zo\xc3\xab\n"},
-        {"UTF-16 little-endian", Utf16(latin1, false)},
-        {"UTF-16 big-endian", Utf16(latin1, true)},
-        {"Latin-1", latin1},
+        {"UTF-8 with mark", "\xef\xbb\xbfShowInFuture=0\nName=Zo\xc3\xab\n", zoe},
+        {"UTF-8 without mark, 4-byte sequence", "ShowInFuture=0\nName=" + zoe + face, zoe + face},
+        {"UTF-16 little-endian", Utf16(latin1, false), zoe},
+        {"UTF-16 big-endian", Utf16(latin1, true), zoe},
+        {"UTF-16 surrogate pair",
+         Utf16("ShowInFuture=0\nName=Zo\xeb", false) + std::string("\x3d\xd8\x00\xde\n\0", 6),
+         zoe + face},
+        {"CR line ends", "ShowInFuture=0\rName=" + zoe + "\r", zoe},
+        {"CRLF line ends", "ShowInFuture=0\r\nName=" + zoe + "\r\n", zoe},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         WriteBytes(File(), c.bytes);
+        const wxString name = wxString::FromUTF8(c.name);
         {
             SettingsStore store(kName);
             EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
             EXPECT_EQ(store.ReadString("Name", ""), name);
-            store.WriteString("ShowInFuture", "1");
+            EXPECT_TRUE(store.WriteString("ShowInFuture", "1"));
         }
-        EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\nName=Zo\xc3\xab\n");
+        EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\nName=" + c.name + "\n");
+        EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
         SettingsStore store(kName);
         EXPECT_EQ(store.ReadString("ShowInFuture", "0"), "1");
         EXPECT_EQ(store.ReadString("Name", ""), name);
     }
 }
 
-TEST_F(SettingsStoreTest, UnreadableFile_GivesDefaultsAndIsNotOverwritten)
+TEST_F(SettingsStoreTest, FileWithoutPermissions_GivesDefaultsAndIsNotOverwritten)
 {
     WriteBytes(File(), "ShowInFuture=0\n");
     fs::permissions(File(), fs::perms::none);
@@ -86,10 +149,11 @@ TEST_F(SettingsStoreTest, UnreadableFile_GivesDefaultsAndIsNotOverwritten)
         ASSERT_FALSE(std::ifstream(File()).is_open()) << "the file is still readable";
         SettingsStore store(kName);
         EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "1");
-        store.WriteString("ShowInFuture", "1");
+        EXPECT_FALSE(store.WriteString("ShowInFuture", "1"));
     }
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\n");
+    EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
 }
 
 TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFileIntact)
@@ -101,8 +165,8 @@ TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFile
         WithoutPermissionOverride asUser;
         ASSERT_FALSE(std::ofstream(m_config / "probe").is_open()) << "the folder is writable";
         SettingsStore store(kName);
-        EXPECT_NO_THROW(store.WriteString("ShowInFuture", "0"));
-        EXPECT_NO_THROW(store.WriteLong("Count", 3));
+        EXPECT_FALSE(store.WriteString("ShowInFuture", "0"));
+        EXPECT_FALSE(store.WriteLong("Count", 3));
         EXPECT_TRUE(store.RemoveKey("recent1", true));
         wxFileHistory one(2);
         one.AddFileToHistory("/z");

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <iterator>
@@ -71,21 +72,47 @@ TEST_F(SettingsStoreTest, WrittenValues_ComeBackUnchanged)
         "%s%d",
         "a=b # not a comment ; nor this",
         "[not a group]",
-        wxString::FromUTF8("Zo\xc3\xab \xe8\x89\xb2"),
+        wxString::FromUTF8("Zo\xc3\xab \xe8\x89\xb2 \xf0\x9f\x98\x80"),
+        "two\nlines\r\nand a\ttab\rend",
+        "\nstarts with a line break",
+        "\tstarts with a tab",
+        "\"",
+        "\\",
+        "ends with a backslash\\",
+        " ",
+        "\x01\x7f control characters",
+    };
+    // Keys with characters the file gives a meaning to.
+    const wxString keys[] = {
+        "with space",   " leading",
+        "trailing ",    "a=b",
+        "[group]",      "#comment",
+        ";comment",     "!Immutable",
+        "back\\slash",  "\"quoted\"",
+        "\t",           "end\\",
+        "g/with space", wxString::FromUTF8("\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87"),
     };
     const long longs[] = {0, -1, LONG_MAX, LONG_MIN};
     {
         SettingsStore store(kName);
         for (size_t i = 0; i < std::size(strings); ++i)
-            store.WriteString(wxString::Format("s%zu", i), strings[i]);
+            EXPECT_TRUE(store.WriteString(wxString::Format("s%zu", i), strings[i])) << i;
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_TRUE(store.WriteString(keys[i], wxString::Format("k%zu", i))) << keys[i];
         for (size_t i = 0; i < std::size(longs); ++i)
-            store.WriteLong(wxString::Format("n%zu", i), longs[i]);
+            EXPECT_TRUE(store.WriteLong(wxString::Format("n%zu", i), longs[i])) << i;
     }
     SettingsStore store(kName);
     for (size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(store.ReadString(wxString::Format("s%zu", i), "missing"), strings[i]);
+        EXPECT_EQ(store.ReadString(wxString::Format("s%zu", i), "missing"), strings[i]) << i;
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(store.ReadString(keys[i], "missing"), wxString::Format("k%zu", i)) << keys[i];
     for (size_t i = 0; i < std::size(longs); ++i)
-        EXPECT_EQ(store.ReadLong(wxString::Format("n%zu", i), 7), longs[i]);
+        EXPECT_EQ(store.ReadLong(wxString::Format("n%zu", i), 7), longs[i]) << i;
+    // Each key and value is one line: none of them broke the file into more.
+    const std::string text = ReadBytes(File());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              std::size(strings) + std::size(keys) + std::size(longs) + 1);
 }
 
 TEST_F(SettingsStoreTest, ReadLong_GivesDefaultUnlessValueIsADecimalIntegerInRange)
@@ -149,24 +176,35 @@ TEST_F(SettingsStoreTest, RemoveKey_DeletesEntryAtOnceAndItsEmptiedGroupOnlyWhen
     const std::string original = "ShowInFuture=0\n[grp]\nkey=1\n";
     const struct
     {
+        std::string before;
         const char* key;
         bool deleteGroupIfEmpty;
         bool removed;
-        std::string file;
+        std::string after;
     } cases[] = {
-        {"ShowInFuture", true, true, "[grp]\nkey=1\n"},
-        {"grp/key", true, true, "ShowInFuture=0\n"},
-        {"grp/key", false, true, "ShowInFuture=0\n[grp]\n"},
+        {original, "ShowInFuture", true, true, "[grp]\nkey=1\n"},
+        {original, "grp/key", true, true, "ShowInFuture=0\n"},
+        {original, "/grp/key", true, true, "ShowInFuture=0\n"},
+        {original, "grp/key", false, true, "ShowInFuture=0\n[grp]\n"},
         // A group of that name exists, but no entry does.
-        {"grp", true, false, original},
+        {original, "grp", true, false, original},
+        {"ShowInFuture=0\n", "ShowInFuture", true, true, ""},
+        {"K=1\nShowInFuture=0\nK=2\n", "K", true, true, "ShowInFuture=0\n"},
+        {"[grp]\nkey=1\n[other]\nx=1\n[grp]\nkey=2\n", "grp/key", true, true, "[other]\nx=1\n"},
+        {"[grp]\nkey=1\n[grp/sub]\nx=1\n", "grp/key", true, true, "[grp]\n[grp/sub]\nx=1\n"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.key) + (c.deleteGroupIfEmpty ? " with group" : ""));
-        WriteBytes(File(), original);
-        SettingsStore store(kName);
-        EXPECT_EQ(store.RemoveKey(c.key, c.deleteGroupIfEmpty), c.removed);
-        EXPECT_EQ(ReadBytes(File()), c.file);
+        SCOPED_TRACE(c.before + c.key + (c.deleteGroupIfEmpty ? " with group" : ""));
+        WriteBytes(File(), c.before);
+        {
+            SettingsStore store(kName);
+            EXPECT_EQ(store.RemoveKey(c.key, c.deleteGroupIfEmpty), c.removed);
+            EXPECT_EQ(ReadBytes(File()), c.after);
+            EXPECT_EQ(store.ReadString(c.key, "gone"), "gone");
+        }
+        SettingsStore reopened(kName);
+        EXPECT_EQ(reopened.ReadString(c.key, "gone"), "gone");
     }
 }
 

@@ -1,0 +1,186 @@
+#include "notifier/SettingsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace
+{
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Like "mkdir -p", with every folder it creates private to the user.
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st
+    {
+    };
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
+
+SettingsFile::State SettingsFile::Read(size_t maxSize, std::string* bytes) const
+{
+    bytes->clear();
+    struct stat st
+    {
+    };
+    // The kind is checked before opening: opening a FIFO or a device can block or act on it.
+    if (stat(m_path.c_str(), &st) != 0)
+    {
+        if (errno == ENOENT && lstat(m_path.c_str(), &st) != 0)
+            return State::Missing;
+        return errno == EACCES ? State::Unreadable : State::NotAFile;
+    }
+    if (!S_ISREG(st.st_mode))
+        return State::NotAFile;
+    if (static_cast<unsigned long long>(st.st_size) > maxSize)
+        return State::Unreadable;
+
+    const int fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? State::Missing : State::Unreadable;
+    State state = State::Read;
+    // Something else may have been put in its place since the check.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        state = State::NotAFile;
+
+    // Room for one byte more than the file holds shows the end; the buffer grows only for a file
+    // that grows while it is read, and one byte past the limit tells that it grew too far.
+    bytes->resize(std::min(static_cast<size_t>(st.st_size), maxSize) + 1);
+    size_t done = 0;
+    while (state == State::Read && done <= maxSize)
+    {
+        if (done == bytes->size())
+            bytes->resize(std::min(2 * bytes->size(), maxSize + 1));
+        const ssize_t n = read(fd, &(*bytes)[done], bytes->size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            state = State::Unreadable;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (state == State::Read && done > maxSize)
+        state = State::Unreadable;
+    bytes->resize(state == State::Read ? done : 0);
+    return state;
+}
+
+bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
+{
+    std::string target = m_path;
+    struct stat st
+    {
+    };
+    bool exists = false;
+    if (lstat(m_path.c_str(), &st) == 0)
+    {
+        if (S_ISLNK(st.st_mode))
+        {
+            const std::unique_ptr<char, decltype(&free)> resolved(realpath(m_path.c_str(), nullptr),
+                                                                  &free);
+            // A dangling link would have the file created wherever it points.
+            if (!resolved || stat(resolved.get(), &st) != 0)
+                return false;
+            target = resolved.get();
+        }
+        if (!S_ISREG(st.st_mode))
+            return false;
+        // A file made read-only stays as its user made it. The mode is asked as well as the
+        // permission check so that the owner's choice holds even where permissions do not bind.
+        if ((st.st_mode & S_IWUSR) == 0 ||
+            faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return false;
+        exists = true;
+    }
+    else if (errno != ENOENT || !MakeFolders(FolderOf(m_path)))
+    {
+        return false;
+    }
+
+    const std::string folder = FolderOf(target);
+    std::string tempPath = folder + "/." + NameOf(target) + ".XXXXXX";
+    const int fd = mkostemp(&tempPath[0], O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    if (ok && exists)
+        ok = fchmod(fd, st.st_mode & 07777) == 0;
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+
+    const std::string asidePath = target + ".unreadable";
+    const bool setAside = ok && exists && keepAside;
+    if (setAside)
+        ok = rename(target.c_str(), asidePath.c_str()) == 0;
+    if (ok && rename(tempPath.c_str(), target.c_str()) != 0)
+    {
+        ok = false;
+        if (setAside)
+            rename(asidePath.c_str(), target.c_str());
+    }
+    if (!ok)
+    {
+        unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
