@@ -69,6 +69,12 @@ note "$CHANGES changes"
 start=$(now_ms)
 for i in $(seq 1 "$CHANGES"); do
     if ((i % 2)); then sim connect 4711; else sim disconnect; fi
+    if ((i % 500 == 0)) && ! program_running; then
+        status=0
+        wait "$app_wrapper_pid" || status=$?
+        app_wrapper_pid=""
+        fail "the program ended during the storm, after $i changes, with status $status"
+    fi
 done
 sim connect 4712
 last=$(now_ms)
