@@ -64,6 +64,8 @@ bool AwarenessApp::OnInit()
 
     m_device = new AwarenessDevice(this);
     m_device->SetMeasureOnButton(false);
+    // Only now, fully built, may the device receive notifications.
+    m_device->Start();
 
     m_refreshTimer = new wxTimer(this, wxID_ANY);
 

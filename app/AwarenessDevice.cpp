@@ -15,7 +15,10 @@ const char* const NotifierPanelName = "FirstPanel";
 
 } // namespace
 
-AwarenessDevice::AwarenessDevice(wxEvtHandler* target) : m_target(target) {}
+AwarenessDevice::AwarenessDevice(wxEvtHandler* target)
+    : m_target(target), m_connection(std::make_shared<ConnectionDelivery>())
+{
+}
 
 AwarenessDevice::~AwarenessDevice()
 {
@@ -24,31 +27,50 @@ AwarenessDevice::~AwarenessDevice()
 
 void AwarenessDevice::OnConnected()
 {
-    zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION, true);
-    Deliver(event);
+    DeliverConnection(true);
 }
 
 void AwarenessDevice::OnDisconnected()
 {
-    zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION, false);
-    Deliver(event);
+    DeliverConnection(false);
 }
 
 void AwarenessDevice::OnButton()
 {
-    zelMeridanButtonEvent event(0, zelEVT_MERIDAN_BUTTON, true);
-    Deliver(event);
+    std::shared_ptr<wxEvent> event(new zelMeridanButtonEvent(0, zelEVT_MERIDAN_BUTTON, true));
+    wxEvtHandler* target = m_target;
+    target->CallAfter([target, event] { Deliver(target, *event); });
 }
 
-void AwarenessDevice::Deliver(wxEvent& event)
+void AwarenessDevice::DeliverConnection(bool connected)
 {
-    event.SetEventObject(m_target);
-    m_target->AddPendingEvent(event);
+    m_connection->connected = connected;
+    if (m_connection->pending.exchange(true))
+        return;
+    std::shared_ptr<ConnectionDelivery> delivery = m_connection;
+    wxEvtHandler* target = m_target;
+    target->CallAfter(
+        [target, delivery]
+        {
+            // Cleared before the receivers look at the instrument: a change after this point
+            // queues a delivery of its own.
+            delivery->pending = false;
+            const zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION,
+                                                  delivery->connected);
+            Deliver(target, event);
+        });
+}
+
+void AwarenessDevice::Deliver(wxEvtHandler* target, const wxEvent& event)
+{
+    std::unique_ptr<wxEvent> own(event.Clone());
+    own->SetEventObject(target);
+    target->AddPendingEvent(*own);
 
     // The window tree belongs to the main thread, so the panel is looked up there, queued behind
     // the target's own copy so that the target always handles the event first.
-    std::shared_ptr<wxEvent> copy(event.Clone());
-    m_target->CallAfter(
+    std::shared_ptr<wxEvent> copy(own.release());
+    target->CallAfter(
         [copy]
         {
             if (wxWindow* panel = wxWindow::FindWindowByName(NotifierPanelName))

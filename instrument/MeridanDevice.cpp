@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 namespace
@@ -42,8 +43,13 @@ void WriteDriverOption(const wxString& name, const wxString& value)
 
 } // namespace
 
-MeridanDevice::MeridanDevice() : m_measureOnButton(true)
+MeridanDevice::MeridanDevice() : m_measureOnButton(true), m_started(false) {}
+
+void MeridanDevice::Start()
 {
+    if (m_started)
+        return;
+    m_started = true;
     if (!g_handlerInstalled)
     {
         g_handlerInstalled = true;
@@ -278,13 +284,32 @@ std::unique_ptr<MeridanResults> MeridanDevice::GetResults(const wxString& kind)
 
     std::lock_guard<std::mutex> guard(m_lock);
     SaveAndApplyOptions();
+    const bool read = ReadSamples(*results);
+    RestoreOptions();
+    if (!read)
+        return nullptr;
+    return results;
+}
+
+bool MeridanDevice::ReadSamples(MeridanResults& results)
+{
     // A negative count is an error code, not a number of samples to read.
     const int32_t count = I1_GetNumberOfAvailableSamples();
-    results->sampleCount = count > 0 ? count : 0;
-    results->cells.assign(static_cast<size_t>(results->sampleCount) * valuesPerSample, 0);
-    for (int32_t i = 0; i < results->sampleCount; ++i)
+    if (count > MaxSamples)
+        return false;
+    results.sampleCount = count > 0 ? count : 0;
+    const int32_t valuesPerSample = results.valuesPerSample;
+    try
     {
-        I1_Cell* cells = results->cells.data() + static_cast<size_t>(i) * valuesPerSample;
+        results.cells.assign(static_cast<size_t>(results.sampleCount) * valuesPerSample, 0);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < results.sampleCount; ++i)
+    {
+        I1_Cell* cells = results.cells.data() + static_cast<size_t>(i) * valuesPerSample;
         if (valuesPerSample == 36)
             I1_GetSpectrum(cells, i);
         else if (valuesPerSample == 3)
@@ -295,6 +320,5 @@ std::unique_ptr<MeridanResults> MeridanDevice::GetResults(const wxString& kind)
             I1_GetDensities(cells, &scratch, i);
         }
     }
-    RestoreOptions();
-    return results;
+    return true;
 }

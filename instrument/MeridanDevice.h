@@ -2,12 +2,14 @@
 // one at a time behind the object's lock, inside the option bracket: the caller's requested
 // driver options are applied around it and the instrument's own earlier values written back.
 //
-// Constructing the first MeridanDevice of the process installs the driver's notification handler;
-// every device joins the client list and receives every notification (OnDeviceMessage runs on the
-// driver's thread and hands the work to a detached worker that runs the hooks). Construct and
-// destroy devices on the main thread; the destructor leaves the client list and then waits for
-// the workers still running the device's hooks (a subclass whose hooks use its own members does
-// the same first in its own destructor, with StopNotifications).
+// A device receives no notification until Start(): the first start of the process installs the
+// driver's notification handler, and every started device is in the client list and receives
+// every notification (OnDeviceMessage runs on the driver's thread and hands the work to a
+// detached worker that runs the hooks). Construction publishes nothing, so the driver's thread
+// never sees a half-built device or subclass. Construct, start and destroy devices on the main
+// thread; the destructor leaves the client list and then waits for the workers still running the
+// device's hooks (a subclass whose hooks use its own members does the same first in its own
+// destructor, with StopNotifications).
 //
 // Driver results are returned unchanged: 0 means success, and for IsConnected 0 means connected.
 #pragma once
@@ -34,6 +36,14 @@ public:
 
     MeridanDevice(const MeridanDevice&) = delete;
     MeridanDevice& operator=(const MeridanDevice&) = delete;
+
+    // The most samples GetResults reads: far more than a session measures (a scan holds at most
+    // 256), few enough that their cells always fit in memory (9 MB of spectra).
+    static constexpr int32_t MaxSamples = 65536;
+
+    // Enters the device in the client list, from which notifications reach it. Call it once the
+    // object, subclass included, is fully built; later calls do nothing.
+    void Start();
 
     // Starts a DeviceMessageThread for the notification and returns at once.
     void OnDeviceMessage(int32_t code, int32_t extra) override;
@@ -66,7 +76,8 @@ public:
     int32_t Scan(int32_t a, int32_t b, int32_t c, int32_t d);
     int32_t Calibrate();
     bool IsCalibrationDue();
-    // Null for any kind but "Spectral", "Lab" and "Density".
+    // Null for any kind but "Spectral", "Lab" and "Density", and when the driver claims more than
+    // MaxSamples samples or their cells cannot be allocated; the options are restored either way.
     std::unique_ptr<MeridanResults> GetResults(const wxString& kind);
 
     bool IsMeasureOnButton() const { return m_measureOnButton; }
@@ -97,9 +108,14 @@ private:
     void SaveAndApplyOptions();
     void RestoreOptions();
 
+    // GetResults' own driver calls, inside the bracket; false, with nothing read, when the count
+    // is beyond MaxSamples or the cells cannot be allocated. Throws nothing.
+    bool ReadSamples(MeridanResults& results);
+
     std::map<wxString, wxString> m_requested; // option name -> value wanted during operations
     std::map<wxString, wxString> m_saved;     // option name -> instrument's value before override
     std::atomic<bool> m_measureOnButton;
+    bool m_started; // main thread only
     std::mutex m_lock;
     WorkerCount m_workers;
 };

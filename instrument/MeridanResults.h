@@ -13,7 +13,8 @@ struct MeridanResults
 {
     wxString kind;               // "Spectral", "Lab" or "Density"
     int32_t valuesPerSample = 0; // 36, 3 or 4
-    int32_t sampleCount = 0;     // as reported by the driver, never negative
+    int32_t sampleCount = 0;     // as reported by the driver: never negative, at most
+                                 // MeridanDevice::MaxSamples
 
     // Sample i occupies the cells from i * valuesPerSample onward, as the driver wrote them.
     std::vector<I1_Cell> cells;

@@ -1,6 +1,5 @@
 #include "instrument/WorkerStart.h"
 
-#include <system_error>
 #include <thread>
 
 bool StartDetached(std::function<void()> work)
@@ -10,8 +9,10 @@ bool StartDetached(std::function<void()> work)
         std::thread(std::move(work)).detach();
         return true;
     }
-    catch (const std::system_error&)
+    catch (...)
     {
+        // No thread (system_error) or no memory for its state (bad_alloc): either way the caller
+        // may be the driver's thread, which an exception must never reach.
         return false;
     }
 }

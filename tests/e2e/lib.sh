@@ -148,11 +148,11 @@ start_program()
 }
 
 # The program's visible normal top-level windows titled TITLE, one id a line (a tooltip the
-# toolkit shows carries the same title).
+# toolkit shows carries the same title). Without --all, xdotool would match either condition.
 program_windows()
 {
     local window
-    for window in $(xdotool search --onlyvisible --pid "$app_pid" --name "^${TITLE}\$" 2>/dev/null); do
+    for window in $(xdotool search --all --onlyvisible --pid "$app_pid" --name "^${TITLE}\$" 2>/dev/null); do
         xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_NORMAL >/dev/null &&
             echo "$window"
     done

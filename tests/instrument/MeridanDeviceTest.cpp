@@ -212,6 +212,48 @@ TEST_F(MeridanDeviceTest, GetResults_NoSamplesOrAnErrorCountReadsNothing)
     }
 }
 
+TEST_F(MeridanDeviceTest, GetResults_CountBeyondTheLimitFailsAndStillRestoresTheOptions)
+{
+    const struct
+    {
+        const char* kind;
+        int32_t count;
+        bool read;
+    } cases[] = {
+        {"Lab", MeridanDevice::MaxSamples, true},
+        {"Lab", MeridanDevice::MaxSamples + 1, false},
+        {"Spectral", 0x7fffffff, false},
+        {"Density", 0x7fffffff, false},
+    };
+    Driver().SetInstrumentOption("Aperture", "large");
+    m_device.SetOption("Aperture", "small");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.count);
+        Driver().SetSampleCount(c.count);
+        std::unique_ptr<MeridanResults> results;
+        const Calls calls = TrafficOf([&] { results = m_device.GetResults(c.kind); });
+        ASSERT_GE(calls.size(), 4u);
+        EXPECT_EQ(Calls(calls.begin(), calls.begin() + 3),
+                  (Calls{"I1_GetOption(Aperture)", "I1_SetOption(Aperture,small)",
+                         "I1_GetNumberOfAvailableSamples()"}));
+        EXPECT_EQ(calls.back(), "I1_SetOption(Aperture,large)");
+        EXPECT_EQ(Driver().GetInstrumentOption("Aperture"), "large");
+        if (c.read)
+        {
+            ASSERT_TRUE(results);
+            EXPECT_EQ(results->sampleCount, c.count);
+            EXPECT_EQ(results->cells.size(), size_t(c.count) * 3);
+            EXPECT_EQ(calls.size(), size_t(c.count) + 4);
+        }
+        else
+        {
+            EXPECT_EQ(results, nullptr);
+            EXPECT_EQ(calls.size(), 4u) << "samples were read beyond the limit";
+        }
+    }
+}
+
 TEST_F(MeridanDeviceTest, PassThrough_ArgumentsAndResultsUnchanged)
 {
     EXPECT_EQ(m_device.IsConnected(), 0);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -47,6 +48,7 @@ TEST_F(NotificationTest, ConnectAndDisconnect_EachPostOneConnectionEventToTheApp
 {
     MeridanDevice device;
     device.SetMeasureOnButton(false);
+    device.Start();
 
     Notify(1000);
     ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
@@ -70,6 +72,7 @@ TEST_F(NotificationTest, ConnectAndDisconnect_EachPostOneConnectionEventToTheApp
 TEST_F(NotificationTest, UnknownCodes_PostNothing)
 {
     MeridanDevice device;
+    device.Start();
     for (int32_t code : {2, 999, -1, 1001})
         Notify(code);
     PumpEvents(QuietMs);
@@ -95,6 +98,7 @@ TEST_F(NotificationTest, Button_MeasuresOnlyWhenAskedAndTheApplicationIsActive)
         wxTheApp->SetActive(c.active, nullptr);
         MeridanDevice device;
         device.SetMeasureOnButton(c.measureOnButton);
+        device.Start();
 
         Notify(0);
         ASSERT_TRUE(WaitFor(
@@ -120,6 +124,8 @@ TEST_F(NotificationTest, TwoDevices_EachReceiveEveryNotification)
 {
     MeridanDevice first;
     auto second = std::make_unique<MeridanDevice>();
+    first.Start();
+    second->Start();
 
     Notify(1000);
     ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 2; }));
@@ -135,12 +141,14 @@ TEST_F(NotificationTest, DestroyedDevice_ReceivesNothingAndHandlerStaysInstalled
 {
     {
         MeridanDevice gone;
+        gone.Start();
     }
     Notify(1000);
     PumpEvents(QuietMs);
     EXPECT_EQ(m_connections.GetCount(), 0);
 
     MeridanDevice later;
+    later.Start();
     Notify(1000);
     ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
     EXPECT_EQ(RecordingDriver::Get().GetRegistrationCount(), 1);
@@ -204,9 +212,91 @@ TEST_F(NotificationTest, DestroyingADevice_WaitsForTheWorkerRunningItsHook)
 {
     std::atomic<bool> hookEnded{false};
     auto device = std::make_unique<SlowDevice>(hookEnded);
+    device->Start();
     Notify(1000);
     ASSERT_TRUE(WaitFor([&] { return device->m_hookStarted.load(); }));
 
     device.reset();
     EXPECT_TRUE(hookEnded) << "the device was gone while its hook still ran";
+}
+
+namespace
+{
+
+// A device whose own part is built while notifications arrive; its hook counts the calls that
+// came before that part was finished.
+class SlowlyBuiltDevice : public MeridanDevice
+{
+public:
+    SlowlyBuiltDevice(std::atomic<int>& hooks, std::atomic<int>& early,
+                      const std::function<void()>& whileBuilding)
+        : m_hooks(hooks), m_early(early)
+    {
+        whileBuilding();
+        m_built = true;
+    }
+    ~SlowlyBuiltDevice() override { StopNotifications(); }
+
+    void OnConnected() override
+    {
+        // A plain read: ThreadSanitizer reports it if a hook runs while the constructor writes.
+        if (!m_built)
+            ++m_early;
+        ++m_hooks;
+    }
+    void OnDisconnected() override { OnConnected(); }
+
+private:
+    std::atomic<int>& m_hooks;
+    std::atomic<int>& m_early;
+    bool m_built = false;
+};
+
+} // namespace
+
+TEST_F(NotificationTest, NotificationsDuringConstruction_ReachADeviceOnlyOnceStarted)
+{
+    // A started device beside it shows that the notifications do flow meanwhile.
+    MeridanDevice witness;
+    witness.Start();
+    std::atomic<int> hooks{0}, early{0};
+    {
+        SlowlyBuiltDevice device(hooks, early,
+                                 []
+                                 {
+                                     RecordingDriver::Get().Notify(1000);
+                                     std::this_thread::sleep_for(
+                                         std::chrono::milliseconds(QuietMs));
+                                 });
+        ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
+        PumpEvents(QuietMs);
+        EXPECT_EQ(hooks, 0) << "a notification reached the device before it was started";
+
+        device.Start();
+        device.Start();
+        Notify(1);
+        ASSERT_TRUE(WaitFor([&] { return hooks == 1; }));
+        PumpEvents(QuietMs);
+        EXPECT_EQ(hooks, 1) << "a second start entered the device in the client list twice";
+    }
+
+    // The fake driver's own thread notifying without pause while devices are built and started.
+    std::atomic<bool> stop{false};
+    std::thread storm(
+        [&]
+        {
+            for (int i = 0; !stop; ++i)
+                RecordingDriver::Get().Notify(i % 2 ? 1 : 1000);
+        });
+    for (int i = 0; i < 40; ++i)
+    {
+        SlowlyBuiltDevice device(hooks, early,
+                                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        device.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    storm.join();
+    EXPECT_GT(hooks, 1) << "the storm reached none of the started devices";
+    EXPECT_EQ(early, 0) << "a hook ran on a device still being built";
 }
