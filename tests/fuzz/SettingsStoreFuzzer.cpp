@@ -4,9 +4,11 @@
 // - reading never asserts, and a stored value reads the same whatever default is passed;
 // - ReadLong agrees with ReadString on a plain decimal number;
 // - a write of a plain key and value (letters, digits, printable text) always counts and leaves
-//   the other plain keys as they were, whatever the file held before;
+//   the other plain keys as they were, whatever the file held before; every input ends with
+//   the program's own write, the check box's value flipped;
 // - any other write either reads back exactly or leaves the file byte for byte as it was;
 // - whatever the store writes is UTF-8 text without NUL;
+// - a file that is not text is kept aside as "<name>.conf.unreadable" before it is replaced;
 // - a key RemoveKey reports removed reads as missing; one it did not remove keeps its value;
 // - nothing but the settings file and its kept-aside copy is ever left in the folder.
 #include "notifier/SettingsStore.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -161,6 +164,34 @@ Readings ProbeAll(const SettingsStore& store, const std::vector<wxString>& keys)
     return readings;
 }
 
+// Whether the bytes are UTF-16 text after a byte-order mark: whole units, surrogates in pairs,
+// no U+0000.
+bool IsUtf16Text(const std::string& bytes)
+{
+    const bool little = bytes.rfind("\xFF\xFE", 0) == 0;
+    if ((!little && bytes.rfind("\xFE\xFF", 0) != 0) || bytes.size() % 2 != 0)
+        return false;
+    bool expectLow = false;
+    for (size_t i = 2; i < bytes.size(); i += 2)
+    {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit = little ? first | (second << 8) : (first << 8) | second;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (unit == 0 || low != expectLow)
+            return false;
+        expectLow = unit >= 0xD800 && unit <= 0xDBFF;
+    }
+    return !expectLow;
+}
+
+// Whether the store could take the file for text at all; one it cannot must never be lost.
+bool IsText(const std::string& bytes)
+{
+    return (Helper::IsStrictUtf8(bytes) && bytes.find('\0') == std::string::npos) ||
+           IsUtf16Text(bytes);
+}
+
 void RequireNoStrayFiles()
 {
     DIR* folder = ::opendir(g_folder.c_str());
@@ -181,7 +212,8 @@ void RequireNoStrayFiles()
 class Session
 {
 public:
-    explicit Session(std::vector<wxString> plainKeys) : m_plainKeys(std::move(plainKeys))
+    explicit Session(std::vector<wxString> plainKeys)
+        : m_plainKeys(std::move(plainKeys)), m_bytes(Helper::ReadFileBytes(g_file))
     {
         m_store = Open();
     }
@@ -197,14 +229,17 @@ public:
         m_bytes = Helper::ReadFileBytes(g_file);
         m_store = Open();
         const bool changed = m_bytes != before;
-        if (changed)
-            Helper::Require(Helper::IsStrictUtf8(m_bytes) &&
-                                m_bytes.find('\0') == std::string::npos,
-                            "the store writes UTF-8 text");
-        return changed;
+        if (!changed)
+            return false;
+        Helper::Require(Helper::IsStrictUtf8(m_bytes) && m_bytes.find('\0') == std::string::npos,
+                        "the store writes UTF-8 text");
+        if (!IsText(before))
+            Helper::Require(Helper::ReadFileBytes(g_keptAside) == before,
+                            "a file that is not text is kept aside before it is replaced");
+        return true;
     }
 
-    void Start() { m_bytes = Helper::ReadFileBytes(g_file); }
+    std::optional<wxString> Read(const wxString& key) const { return Lookup(*m_store, key); }
 
     void Write(const wxString& key, const wxString& value, bool plain)
     {
@@ -257,9 +292,11 @@ private:
         }
     }
 
+    // The keys whose values a plain write must leave alone.
     std::vector<wxString> m_plainKeys;
-    std::unique_ptr<SettingsStore> m_store;
+    // The file as the open store found it.
     std::string m_bytes;
+    std::unique_ptr<SettingsStore> m_store;
 };
 
 } // namespace
@@ -289,7 +326,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     Session session(plainKeys);
-    session.Start();
     for (const Entry& entry : entries)
         Probe(session.Store(), entry.key);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -300,8 +336,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const wxString key = Plain(entry.key, IsPlainKeyCharacter);
         if (key.empty())
             continue;
-        session.Write(key, Plain(entry.value, IsPlainValueCharacter), true);
+        // A value other than the stored one, so that a write that is ignored shows.
+        wxString value = Plain(entry.value, IsPlainValueCharacter);
+        if (session.Read(key) == value)
+            value += "2";
+        session.Write(key, value, true);
         session.WriteNumber(key + "Number", entry.number);
     }
+    // The click in the window, which must count whatever the file held.
+    session.Write(kShowInFuture, session.Read(kShowInFuture) == wxString("1") ? "0" : "1", true);
     return 0;
 }
