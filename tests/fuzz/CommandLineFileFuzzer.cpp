@@ -1,18 +1,21 @@
 // Fuzz target for the hand-off file. The input is read as a hand-off file; then its pieces
-// between NUL bytes, decoded so that any code point can be named, are written as arguments (and
-// joined, as one command line) and read back. What must hold: no crash or assertion; a file
-// without a byte-order mark is taken as a hand-off file only when it is UTF-8; the argument array
-// has GetArgumentCount() entries and a null pointer after them; a write that reports success
-// leaves well-formed UTF-8 that reads back exactly, and a refused one leaves the file byte for
-// byte as it was.
+// between NUL bytes, decoded so that any code point can be named, are written as arguments to a
+// new hand-off file and, joined, as one command line over the input file, and read back. What must
+// hold: no crash or assertion; a file without a byte-order mark is taken as a hand-off file only
+// when it is UTF-8; the argument array has GetArgumentCount() entries and a null pointer after
+// them; a write that reports success leaves well-formed UTF-8 that reads back exactly, and a
+// refused one leaves the file byte for byte as it was.
 #include "suite/CommandLineFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <wx/string.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -60,20 +63,19 @@ std::vector<wxString> PiecesOf(const uint8_t* data, size_t size)
     return pieces;
 }
 
-void RequireWrittenOrUntouched(bool written, const std::string& before,
+void RequireWrittenOrUntouched(const wxString& path, bool written, const std::string& before,
                                const std::vector<wxString>& expected)
 {
+    const std::string bytes = Helper::ReadFileBytes(path.utf8_string());
     if (!written)
     {
-        Helper::Require(Helper::ReadFileBytes(g_file) == before,
-                        "a refused write leaves the file as it was");
+        Helper::Require(bytes == before, "a refused write leaves the file as it was");
         return;
     }
-    const std::string bytes = Helper::ReadFileBytes(g_file);
     Helper::Require(Helper::IsStrictUtf8(bytes) && !HasByteOrderMark(bytes),
                     "a hand-off file is written in UTF-8 without a byte-order mark");
-    Helper::Require(CommandLineFile::IsHandOffFile(g_file), "a written file is a hand-off file");
-    CommandLineFile file(g_file);
+    Helper::Require(CommandLineFile::IsHandOffFile(path), "a written file is a hand-off file");
+    CommandLineFile file(path);
     Helper::Require(Arguments(file) == expected, "the arguments written read back");
 }
 
@@ -82,7 +84,11 @@ void RequireWrittenOrUntouched(bool written, const std::string& before,
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Helper::StartToolkitForFuzzing();
-    g_file = Helper::MakeScratchFolder("hand-off") + "/hand-off";
+    const std::string scratch = Helper::MakeScratchFolder("hand-off");
+    g_file = scratch + "/hand-off";
+    // New hand-off files, as the launcher makes them, land in the scratch folder too.
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
     return 0;
 }
 
@@ -104,11 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const wxString& piece : pieces)
         pointers.push_back(piece.wc_str());
     {
-        const std::string before = Helper::ReadFileBytes(g_file);
-        CommandLineFile file(g_file);
+        // The arguments go to a new file of the launcher's own, the line to the existing one.
+        CommandLineFile file{wxString()};
+        const wxString path = file.GetName();
+        Helper::Require(!path.empty(), "a new hand-off file can be made");
+        const std::string before = Helper::ReadFileBytes(path.utf8_string());
         const bool written =
             file.WriteArguments(static_cast<int>(pointers.size()), pointers.data());
-        RequireWrittenOrUntouched(written, before, pieces);
+        RequireWrittenOrUntouched(path, written, before, pieces);
+        ::unlink(path.utf8_str());
     }
     {
         wxString line;
@@ -117,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string before = Helper::ReadFileBytes(g_file);
         CommandLineFile file(g_file);
         const bool written = file.WriteCommandLine(line);
-        RequireWrittenOrUntouched(written, before, {line});
+        RequireWrittenOrUntouched(g_file, written, before, {line});
     }
     return 0;
 }

@@ -5,6 +5,10 @@
 set -uo pipefail
 target=$1
 shift
+# A crashed target cannot clean up after itself: its scratch folders go with this one.
+TMPDIR=$(mktemp -d)
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 failed=()
 count=0
 for folder in "$@"; do

@@ -14,6 +14,9 @@ list=$build/tests/fuzz/targets.txt
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The targets' own scratch folders, left behind by a crash, go with it.
+mkdir "$scratch/tmp"
+export TMPDIR=$scratch/tmp
 status=0
 printf '%-20s %12s %10s %s\n' target executions per_second result
 while read -r name binary seeds; do
