@@ -106,9 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const std::vector<wxString> pieces = PiecesOf(data, size);
+    // An argument handed over as a C string ends at its first U+0000 (an overlong form can name
+    // one); the joined command line keeps it.
+    std::vector<wxString> arguments;
     std::vector<const wxChar*> pointers;
     for (const wxString& piece : pieces)
-        pointers.push_back(piece.wc_str());
+        arguments.emplace_back(piece.wc_str());
+    for (const wxString& argument : arguments)
+        pointers.push_back(argument.wc_str());
     {
         // The arguments go to a new file of the launcher's own, the line to the existing one.
         CommandLineFile file{wxString()};
@@ -117,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string before = Helper::ReadFileBytes(path.utf8_string());
         const bool written =
             file.WriteArguments(static_cast<int>(pointers.size()), pointers.data());
-        RequireWrittenOrUntouched(path, written, before, pieces);
+        RequireWrittenOrUntouched(path, written, before, arguments);
         ::unlink(path.utf8_str());
     }
     {

@@ -5,8 +5,11 @@
 set -uo pipefail
 target=$1
 shift
-# A crashed target cannot clean up after itself: its scratch folders go with this one.
-TMPDIR=$(mktemp -d)
+# A crashed target cannot clean up after itself: its scratch folders go with this one, in memory
+# where there is room (the targets sync files on every input).
+memory=/dev/shm
+[ -d "$memory" ] && [ -w "$memory" ] || memory=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d -p "$memory")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 failed=()

@@ -12,9 +12,12 @@ build=$(cd "$build" && pwd)
 list=$build/tests/fuzz/targets.txt
 [ -f "$list" ] || { echo "no fuzz targets in $build (configure it with -DZEL_FUZZ=ON)" >&2; exit 2; }
 
-scratch=$(mktemp -d)
+# The targets write and sync files on every input: in memory that costs a fraction of what it does
+# on a disk. Their own scratch folders, left behind by a crash, go with this one.
+memory=/dev/shm
+[ -d "$memory" ] && [ -w "$memory" ] || memory=${TMPDIR:-/tmp}
+scratch=$(mktemp -d -p "$memory")
 trap 'rm -rf "$scratch"' EXIT
-# The targets' own scratch folders, left behind by a crash, go with it.
 mkdir "$scratch/tmp"
 export TMPDIR=$scratch/tmp
 status=0
@@ -33,10 +36,7 @@ while read -r name binary seeds; do
         status=1
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    time=$(sed -n 's/^stat::.*//; s/.*Done \([0-9]*\) runs in \([0-9]*\) second.*/\2/p' "$log" |
-        tail -n 1)
-    [ -n "$time" ] && [ "$time" -gt 0 ] || time=$seconds
-    runs=${runs:-0}
-    printf '%-20s %12s %10s %s\n' "$name" "$runs" "$((runs / time))" "$result"
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    printf '%-20s %12s %10s %s\n' "$name" "${runs:-0}" "${rate:-0}" "$result"
 done <"$list"
 exit $status
