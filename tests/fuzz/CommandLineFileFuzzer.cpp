@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::unlink(path.utf8_str());
     }
     {
-        wxString line;
-        for (const wxString& piece : pieces)
-            line << (line.empty() ? "" : " ") << piece;
+        wxString line = pieces.front();
+        for (size_t i = 1; i < pieces.size(); ++i)
+            line << ' ' << pieces[i];
         const std::string before = Helper::ReadFileBytes(g_file);
         CommandLineFile file(g_file);
         const bool written = file.WriteCommandLine(line);

@@ -22,7 +22,7 @@ mkdir "$scratch/tmp"
 export TMPDIR=$scratch/tmp
 status=0
 printf '%-20s %12s %10s %s\n' target executions per_second result
-while read -r name binary seeds; do
+while IFS=$'\t' read -r name binary seeds; do
     corpus=$scratch/$name
     artifacts=$build/fuzz-artifacts/$name
     mkdir -p "$corpus" "$artifacts"
