@@ -1,0 +1,49 @@
+// Fuzz target for Platform::ReadBundleString: the input is a bundle's Contents/Info.plist, in the
+// XML or the binary form. What must hold: no crash or assertion; a string read is text (no
+// U+0000, no surrogate, nothing above U+10FFFF); a failed read leaves the value untouched.
+#include "platform/BundleInfo.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// The keys the program reads, and one it never writes.
+const char* const kKeys[] = {"CFBundleExecutable", "CFBundleShortVersionString",
+                             "CFBundleIdentifier", "NoSuchKey"};
+
+std::string g_bundle;
+std::string g_plist;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Helper::StartToolkitForFuzzing();
+    g_bundle = Helper::MakeScratchFolder("bundle") + "/Fuzz.app";
+    Helper::Require(::mkdir(g_bundle.c_str(), 0700) == 0 &&
+                        ::mkdir((g_bundle + "/Contents").c_str(), 0700) == 0,
+                    "the bundle folder can be made");
+    g_plist = g_bundle + "/Contents/Info.plist";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Helper::WriteFileBytes(g_plist, data, size);
+    const wxString untouched = "\x01untouched\x01";
+    for (const char* key : kKeys)
+    {
+        wxString value = untouched;
+        if (Platform::ReadBundleString(g_bundle, key, value))
+            Helper::Require(Helper::IsCleanText(value), "a string read from a bundle is text");
+        else
+            Helper::Require(value == untouched, "a failed read leaves the value untouched");
+    }
+    return 0;
+}
