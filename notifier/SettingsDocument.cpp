@@ -52,7 +52,7 @@ std::string EscapeName(const std::string& name, bool keepSlash)
 }
 
 // A value is either bare or in double quotes; "\n", "\r", "\t", "\\" and, in quotes, "\"" are
-// escapes, and any other escaped character is dropped.
+// escapes, and any other escaped character is dropped, all of its bytes.
 std::string UnescapeValue(const std::string& text)
 {
     std::string value;
@@ -81,6 +81,11 @@ std::string UnescapeValue(const std::string& text)
                 value += text[i];
                 break;
             default:
+                // The whole character goes, not only its first byte: what is left must stay
+                // UTF-8.
+                while (i + 1 < text.size() &&
+                       (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                    ++i;
                 break;
             }
         }

@@ -45,11 +45,18 @@ bool ReadListFile(const wxString& path, std::vector<char>& bytes)
               static_cast<std::uint64_t>(info.st_size) <= kMaxListBytes;
     if (ok)
     {
-        // One byte more than the limit allows shows a file that grew after fstat.
-        bytes.resize(kMaxListBytes + 1);
+        // Room for what fstat saw and one byte more; a file that grew since gets room up to one
+        // byte beyond the limit, which then shows it is too big.
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
         size_t total = 0;
-        while (total < bytes.size())
+        for (;;)
         {
+            if (total == bytes.size())
+            {
+                if (bytes.size() > kMaxListBytes)
+                    break;
+                bytes.resize(kMaxListBytes + 1);
+            }
             const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
             if (got < 0 && errno == EINTR)
                 continue;

@@ -59,6 +59,7 @@ TEST_F(SettingsStoreTest, OddLines_ReadWithoutFaultAndAWriteOfTheKeyLands)
         {"line starting with U+FEFF in UTF-16", std::string("\xfe\xff\xfe\xff\0K\0=\0\x31", 10),
          "\xef\xbb\xbfK", "1", "\xef\xbb\xbf\xef\xbb\xbfK=new\n"},
         {"unknown escape and trailing backslash", "K=a\\qb\\\n", "K", "ab", "K=new\n"},
+        {"unknown escape of a non-ASCII character", "K=a\\\xc3\xa9" "b\n", "K", "ab", "K=new\n"},
     };
     for (const auto& c : cases)
     {
