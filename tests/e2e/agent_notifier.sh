@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/agent_lib.sh"
 
+settings_are() { [ "$(settings_value)" = "$1" ]; }
+
 sim disconnect
 rm -f "$SETTINGS_FILE"
 start_agent
@@ -55,7 +57,7 @@ within "$START_TIMEOUT" one_window || fail "no window after the reconnection"
 # Unticking the box: the next connection starts nothing.
 app_window=$(notifier_windows)
 click_on checkbox
-within 2 test "$(settings_value)" = 0 || fail "unticking the box wrote \"$(settings_value)\""
+within 2 settings_are 0 || fail "unticking the box wrote \"$(settings_value)\""
 dismiss_window
 from=$(log_lines)
 sim disconnect
@@ -73,7 +75,7 @@ within "$START_TIMEOUT" one_window || fail "the notifier started by hand shows n
 app_window=$(notifier_windows)
 sleep 0.5
 click_on checkbox
-within 2 test "$(settings_value)" = 1 || fail "ticking the box wrote \"$(settings_value)\""
+within 2 settings_are 1 || fail "ticking the box wrote \"$(settings_value)\""
 dismiss_window
 wait "$hand" || problem "the notifier started by hand ended with $?"
 sim disconnect
