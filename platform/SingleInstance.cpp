@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -149,6 +150,55 @@ bool WriteByte(int fd, char byte)
     return sent == 1;
 }
 
+// The signals that end a program by default and are sent to end it on purpose (the end of the
+// session, a terminal's ^C or hang-up): the primary's files are removed before it goes.
+const int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+char g_removeOnSignal[2][108];
+
+void RemoveFilesAndEnd(int signal)
+{
+    // unlink and raise are safe in a handler; the disposition is back to the default here.
+    for (const char* path : g_removeOnSignal)
+    {
+        if (path[0])
+            ::unlink(path);
+    }
+    ::raise(signal);
+}
+
+void RemoveOnEndingSignals(const std::string& socket, const std::string& lock)
+{
+    if (socket.size() >= sizeof g_removeOnSignal[0] || lock.size() >= sizeof g_removeOnSignal[1])
+        return;
+    std::memcpy(g_removeOnSignal[0], socket.c_str(), socket.size() + 1);
+    std::memcpy(g_removeOnSignal[1], lock.c_str(), lock.size() + 1);
+    for (const int signal : EndingSignals)
+    {
+        // A handler that the program set up itself is left alone.
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction removal;
+        std::memset(&removal, 0, sizeof removal);
+        removal.sa_handler = RemoveFilesAndEnd;
+        sigemptyset(&removal.sa_mask);
+        removal.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &removal, nullptr);
+    }
+}
+
+void StopRemovingOnSignals()
+{
+    for (const int signal : EndingSignals)
+    {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == RemoveFilesAndEnd)
+            ::signal(signal, SIG_DFL);
+    }
+    g_removeOnSignal[0][0] = '\0';
+    g_removeOnSignal[1][0] = '\0';
+}
+
 } // namespace
 
 SingleInstance::SingleInstance() : SingleInstance(PrivateFolder(), EnvironmentDisplay()) {}
@@ -244,6 +294,7 @@ bool SingleInstance::Listen()
         return false;
     }
     m_listenFd = fd;
+    RemoveOnEndingSignals(m_socketPath, m_lockPath);
     return true;
 }
 
@@ -314,6 +365,7 @@ void SingleInstance::Release()
 {
     if (m_listenFd >= 0)
     {
+        StopRemovingOnSignals();
         ::unlink(m_socketPath.c_str());
         ::close(m_listenFd);
         m_listenFd = -1;

@@ -5,7 +5,9 @@
 //
 // The lock is a kernel record lock: it goes with the process holding it, so a program that
 // crashed leaves no lock that could block the next start (its leftover files are replaced). The
-// files are removed when the claiming object is destroyed.
+// files are removed when the claiming object is destroyed, and when the primary is ended by
+// SIGTERM, SIGINT or SIGHUP while it has no handler of its own for them (it then still ends by
+// the signal). One primary per process.
 //
 // Plain POSIX, no toolkit: a program without windows can ask whether a notifier runs. One object
 // is used by one thread at a time; every descriptor it opens is closed on exec, so programs that
