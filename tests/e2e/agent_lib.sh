@@ -67,11 +67,12 @@ dismiss_window()
     within 10 no_notifier || fail "the notifier did not end when its window was dismissed"
 }
 
-# Starts the notifier as a user would by hand, in the sandbox, in the foreground; its status.
+# notifier_by_hand [SECONDS]: starts the notifier as a user would by hand, in the sandbox, and
+# waits for it; its status (124 when it did not end within SECONDS, START_TIMEOUT by default).
 notifier_by_hand()
 {
     local status=0
-    bwrap "${sandbox_args[@]}" --bind "$apps" /Applications --die-with-parent \
+    timeout "${1:-$START_TIMEOUT}" bwrap "${sandbox_args[@]}" --bind "$apps" /Applications --die-with-parent \
         "$notifier" >>"$work/by-hand.log" 2>&1 </dev/null || status=$?
     return $status
 }

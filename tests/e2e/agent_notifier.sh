@@ -69,7 +69,7 @@ no_notifier || problem "a connection with the box unticked started $(notifier_co
 pass_case "with the box unticked a connection starts nothing"
 
 # Ticked again in a window started by hand: connections show it again.
-notifier_by_hand &
+notifier_by_hand 200 &
 hand=$!
 within "$START_TIMEOUT" one_window || fail "the notifier started by hand shows no window"
 app_window=$(notifier_windows)
