@@ -85,5 +85,22 @@ expect_one_window "$WINDOW_SECONDS" "after ticking the box again" &&
 within "$START_TIMEOUT" one_window || fail "no window after ticking the box again"
 dismiss_window
 
+# A notifier that the agent did not start (from the menu, a terminal) is seen by its lock.
+notifier_by_hand 200 &
+hand=$!
+within "$START_TIMEOUT" one_window || fail "the notifier started by hand shows no window"
+by_hand=$(notifier_pids)
+from=$(log_lines)
+sim disconnect
+sim connect 4711
+wait_for_decision "$from" "runs already" ||
+    problem "the agent did not see the running notifier: $(tail -n +$((from + 1)) "$work/app.log")"
+sleep 1
+[ "$(notifier_pids)" = "$by_hand" ] && one_window ||
+    problem "a connection with a notifier started by hand gave $(window_count) window(s)"
+pass_case "a connection while a notifier started by hand runs starts no second one"
+dismiss_window
+wait "$hand" || problem "the notifier started by hand ended with $?"
+
 program_running || problem "the agent ended: $(agent_log)"
 finish
