@@ -1,8 +1,12 @@
 # Writes the desktop entry for the prefix being installed to (run while installing, when
 # CMAKE_INSTALL_PREFIX is the prefix given to cmake --install). Its Exec line names the
-# zel-meridan command by its full path, quoted as desktop entries require.
-# Input: ZEL_DESKTOP_TEMPLATE, ZEL_DESKTOP_OUTPUT.
-set(command "${CMAKE_INSTALL_PREFIX}/bin/zel-meridan")
+# command by its full path, quoted as desktop entries require.
+# Input: ZEL_DESKTOP_TEMPLATE, ZEL_DESKTOP_OUTPUT, optionally ZEL_DESKTOP_COMMAND (the command
+# under the prefix's bin/, zel-meridan unless given).
+if(NOT ZEL_DESKTOP_COMMAND)
+  set(ZEL_DESKTOP_COMMAND zel-meridan)
+endif()
+set(command "${CMAKE_INSTALL_PREFIX}/bin/${ZEL_DESKTOP_COMMAND}")
 if(command MATCHES "[^-A-Za-z0-9_./+]")
   # Inside double quotes the characters \ " ` $ each take a backslash...
   string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" command "${command}")

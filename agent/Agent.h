@@ -1,0 +1,47 @@
+// The login agent's decisions: on each instrument connection (and once at start when the
+// instrument is already connected) it starts the notifier, unless the user has asked not to be
+// shown it again or a notifier window already runs. Each connection starts at most one notifier,
+// and while one it started is still running (perhaps not yet holding its lock) no other is
+// started, so a storm of plug-ins gives one notifier and a notifier that crashes on start is not
+// restarted before the next connection. Main thread only; no process or file of its own.
+#pragma once
+
+class AgentHost;
+
+class Agent
+{
+public:
+    enum class Decision
+    {
+        Started,
+        StartFailed,
+        // The user unticked "Show this dialog in the future.".
+        NotWanted,
+        // A notifier holds the lock: it comes forward on its own.
+        AlreadyRunning,
+        // The notifier this agent started has not ended.
+        StillStarting,
+        // Nothing to do for this notification.
+        Ignored
+    };
+
+    explicit Agent(AgentHost& host);
+
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    Decision OnStart(bool connected);
+    Decision OnConnected();
+    Decision OnDisconnected();
+    // A child process of this agent has ended with the wait status `status`.
+    void OnProcessEnded(int pid, int status);
+
+    // The notifier this agent started and that has not ended yet; -1 when there is none.
+    int GetStartedPid() const { return m_startedPid; }
+
+private:
+    Decision Consider(const char* reason);
+
+    AgentHost& m_host;
+    int m_startedPid;
+};

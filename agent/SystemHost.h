@@ -1,0 +1,34 @@
+// The agent's link to the system: the setting through the notifier's own reader, the
+// single-instance lock the notifier holds, and the notifier's start. Main thread only: the
+// settings reader and the process list of the agent are not shared.
+#pragma once
+
+#include "agent/AgentHost.h"
+#include "platform/SingleInstance.h"
+
+#include <string>
+
+class SystemHost : public AgentHost
+{
+public:
+    // `notifier`: the full path of the notifier's executable. With `verbose`, Log writes each
+    // line to standard error; otherwise nothing is written.
+    SystemHost(std::string notifier, bool verbose);
+
+    bool ShowInFuture() override;
+    bool IsNotifierRunning() override;
+    // The notifier by its full path as argv[0], no other argument, no shell, this process's
+    // environment, in a session of its own, with default signal handling and no signal blocked
+    // (the agent blocks the ones it waits for). It stays a child of the agent, which reaps it.
+    int StartNotifier() override;
+    void Log(const std::string& line) override;
+
+    // The notifier beside the running executable (both live in the bundle's Contents/MacOS);
+    // empty when this executable's own path cannot be found.
+    static std::string NotifierBesideThisProgram();
+
+private:
+    std::string m_notifier;
+    bool m_verbose;
+    Platform::SingleInstance m_instance;
+};

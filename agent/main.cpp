@@ -1,0 +1,120 @@
+// zel-meridan-agent: started at login, it starts the notifier when the instrument is connected.
+// It waits in one poll() on the driver's notifications and on the signals it handles, and does
+// nothing in between.
+#include "agent/Agent.h"
+#include "agent/DriverNotifications.h"
+#include "agent/SystemHost.h"
+#include "driver/MeridanDriver.h"
+
+#include <wx/init.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+void ReapChildren(Agent& agent)
+{
+    int status = 0;
+    pid_t pid;
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0)
+        agent.OnProcessEnded(pid, status);
+}
+
+// True when the agent is to end.
+bool HandleSignals(int fd, Agent& agent)
+{
+    signalfd_siginfo info;
+    bool end = false;
+    while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+    {
+        if (info.ssi_signo == SIGCHLD)
+            ReapChildren(agent);
+        else
+            end = true;
+    }
+    return end;
+}
+
+void HandleNotifications(Agent& agent)
+{
+    const DriverNotifications::Pending pending = DriverNotifications::Take();
+    // A burst of plug-ins is one decision: at most one notifier comes of it.
+    if (pending.connections > 0)
+        agent.OnConnected();
+    else if (pending.disconnections > 0)
+        agent.OnDisconnected();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--verbose") == 0)
+        {
+            verbose = true;
+        }
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--verbose]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    // Blocked before the driver starts its thread, which inherits the mask: the signals then
+    // reach only the descriptor.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGCHLD);
+    if (::sigprocmask(SIG_BLOCK, &handled, nullptr) != 0)
+        return 1;
+    const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signals < 0)
+        return 1;
+
+    // The settings reader needs the toolkit's base library set up; nothing of it runs a loop.
+    wxInitializer toolkit;
+    if (!toolkit.IsOk())
+        return 1;
+
+    SystemHost host(SystemHost::NotifierBesideThisProgram(), verbose);
+    Agent agent(host);
+    if (!DriverNotifications::Start())
+    {
+        host.Log("the driver's notifications are not available");
+        return 1;
+    }
+    host.Log("waiting for the instrument");
+    agent.OnStart(I1_IsConnected() == 0);
+
+    for (;;)
+    {
+        pollfd waits[] = {{signals, POLLIN, 0}, {DriverNotifications::GetDescriptor(), POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if ((waits[0].revents & POLLIN) && HandleSignals(signals, agent))
+            break;
+        if (waits[1].revents & POLLIN)
+            HandleNotifications(agent);
+    }
+    host.Log("ending");
+    ::close(signals);
+    return 0;
+}
