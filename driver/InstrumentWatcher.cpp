@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -139,6 +140,8 @@ bool InstrumentWatcher::DrainInotify()
 
 void InstrumentWatcher::Run()
 {
+    // Named, so that its wake-ups can be told from the program's own.
+    ::pthread_setname_np(::pthread_self(), "meridan-watch");
     pollfd fds[3] = {
         {m_stopFd, POLLIN, 0}, {m_inotifyFd, POLLIN, 0}, {m_usbInstruments.Fd(), POLLIN, 0}};
     for (;;)
