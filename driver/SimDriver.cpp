@@ -107,7 +107,8 @@ const char* SimDriver::GetOption(const char* name)
         Follow(state);
     if (key == "LastCalibrationTime")
     {
-        if (!m_calibratedAt)
+        // A USB instrument cannot be calibrated here; the time kept belongs to the simulator.
+        if (!m_calibratedAt || source == Source::Usb)
             answer = kNeverCalibrated;
         else
             answer = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(

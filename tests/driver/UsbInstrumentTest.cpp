@@ -268,8 +268,13 @@ TEST_F(UsbInstrument, WithSimulator_UsbComesFirstAndWhatItHidesIsNotAnnounced)
 TEST_F(UsbInstrument, WithSimulator_MeasuringWorksAgainOnceTheUsbInstrumentIsGone)
 {
     ASSERT_TRUE(Sim({"connect", "4711"}));
-    const std::string instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
     SimDriver& driver = StartDriver();
+    ASSERT_EQ(driver.Calibrate(), I1_OK);
+    ASSERT_STREQ(driver.GetOption("LastCalibrationTime"), "0");
+    const std::string instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    EXPECT_EQ(g_usb.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+    EXPECT_STREQ(driver.GetOption("LastCalibrationTime"), "2147483647")
+        << "the simulator's calibration is taken for the USB instrument's";
     EXPECT_EQ(driver.TriggerMeasurement(), I1_ERR_USB_PROTOCOL);
     EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 0);
     m_bed->Remove(instrument);
