@@ -8,12 +8,15 @@
 // For each it prints "ok COMMAND... T" with T the monotonic clock in seconds (as
 // clock_gettime(CLOCK_MONOTONIC)) just before udev's announcement was sent, or "error ...".
 // A program started with that UMOCKDEV_DIR under umockdev-wrapper sees these devices in place of
-// the machine's. Ends on quit, SIGTERM or SIGINT, removing the test bed.
+// the machine's. Ends on quit, SIGTERM or SIGINT, removing the test bed. The tool needs the preload
+// itself (the bed's announcements are sent from the bed's /sys): it starts itself again under it.
 #include "tests/driver/MockUsb.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -26,6 +29,8 @@
 
 namespace
 {
+
+const char* const kPreload = "libumockdev-preload.so.0";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -95,6 +100,24 @@ bool Follow(MockUsb& bed, std::map<std::string, std::string>& devices, const std
     return true;
 }
 
+// Starts this program again with umockdev's preload in front; returns only when that fails.
+void RestartUnderPreload(char** argv)
+{
+    const char* preload = std::getenv("LD_PRELOAD");
+    std::string value = kPreload;
+    if (preload && *preload)
+        value += std::string(":") + preload;
+    setenv("LD_PRELOAD", value.c_str(), 1);
+    // AddressSanitizer accepts a library loaded before its runtime only when told so.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv(
+        "ASAN_OPTIONS",
+        (std::string("verify_asan_link_order=0") + (asan ? std::string(":") + asan : "")).c_str(),
+        1);
+    execv("/proc/self/exe", argv);
+    std::perror("mock-usb: cannot start again under umockdev's preload");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +126,12 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: mock-usb CONTROL-FIFO\n");
         return 2;
+    }
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (!preload || !std::strstr(preload, "libumockdev-preload"))
+    {
+        RestartUnderPreload(argv);
+        return 1;
     }
     struct sigaction action = {};
     action.sa_handler = Stop;
