@@ -2,6 +2,7 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimDriver.h"
+#include "driver/SimState.h"
 #include "driver/SimStateFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <string>
-#include <tuple>
+#include <thread>
 #include <vector>
 
-#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -220,25 +221,38 @@ TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)
     ASSERT_EQ(unlink(state.c_str()), 0);
     ASSERT_EQ(mkfifo(state.c_str(), 0600), 0);
 
-    auto readers = std::async(std::launch::async,
-                              [&]
-                              {
-                                  SimState read;
-                                  std::string error;
-                                  const bool readable =
-                                      SimStateFolder(runtime.Path()).Read(read, error);
-                                  SimDriver driver{SimStateFolder(runtime.Path())};
-                                  return std::make_tuple(readable, error, driver.IsConnected(),
-                                                         RunSimIn(runtime.Path(), {"status"}));
-                              });
-    if (readers.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    // Read in a child process that is killed when it blocks, so that the test fails instead of
+    // hanging. The child reports through its exit status: 0 when the reader refused the FIFO.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
     {
-        // A writer lets a blocked reader go, so that the test fails instead of hanging.
-        for (int i = 0; i < 3; ++i)
-            close(open(state.c_str(), O_WRONLY));
-        FAIL() << "a reader blocked on the FIFO";
+        SimState read;
+        std::string error;
+        const bool refused = !SimStateFolder(runtime.Path()).Read(read, error) &&
+                             error.find("not a file of the user's own") != std::string::npos;
+        _exit(refused ? 0 : 1);
     }
-    const auto [readable, error, connected, status] = readers.get();
+    int childStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &childStatus, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &childStatus, 0);
+        FAIL() << "the reader blocked on the FIFO";
+    }
+    ASSERT_TRUE(WIFEXITED(childStatus));
+    EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the FIFO was not refused as state file";
+
+    SimState read;
+    std::string error;
+    const bool readable = SimStateFolder(runtime.Path()).Read(read, error);
+    const int32_t connected = SimDriver(SimStateFolder(runtime.Path())).IsConnected();
+    const SimResult status = RunSimIn(runtime.Path(), {"status"});
     EXPECT_FALSE(readable);
     EXPECT_NE(error.find("not a file of the user's own"), std::string::npos) << error;
     EXPECT_EQ(connected, I1_ERR_NOT_CONNECTED);
