@@ -90,12 +90,27 @@ void InstrumentWatcher::Watch()
     const std::string& folder = m_folder.Path();
     if (m_inotifyFd < 0 || folder.empty())
         return;
-    if (m_runtimeWatch < 0)
+    const std::string runtime = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        const std::string runtime = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
-        m_runtimeWatch = ::inotify_add_watch(m_inotifyFd, runtime.c_str(), kRuntimeEvents);
+        const int watch = ::inotify_add_watch(m_inotifyFd, folder.c_str(), kFolderEvents);
+        // A folder moved away keeps its old watch: drop it.
+        if (m_folderWatch >= 0 && m_folderWatch != watch)
+            ::inotify_rm_watch(m_inotifyFd, m_folderWatch);
+        m_folderWatch = watch;
+        if (watch >= 0)
+        {
+            // The runtime folder's other files are none of ours: watched only while ours is
+            // missing.
+            if (m_runtimeWatch >= 0)
+                ::inotify_rm_watch(m_inotifyFd, m_runtimeWatch);
+            m_runtimeWatch = -1;
+            return;
+        }
+        if (m_runtimeWatch < 0)
+            m_runtimeWatch = ::inotify_add_watch(m_inotifyFd, runtime.c_str(), kRuntimeEvents);
+        // Once more, for a folder made before the runtime folder's watch was in place.
     }
-    m_folderWatch = ::inotify_add_watch(m_inotifyFd, folder.c_str(), kFolderEvents);
 }
 
 bool InstrumentWatcher::DrainInotify()
@@ -121,11 +136,16 @@ bool InstrumentWatcher::DrainInotify()
             at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
             if (event.mask & IN_Q_OVERFLOW)
                 relevant = rewatch = true;
+            else if (event.wd < 0)
+                continue;
             else if (event.wd == m_runtimeWatch)
             {
                 if (named && folderName == name)
                     relevant = rewatch = true;
             }
+            // What is left of a watch already dropped says nothing.
+            else if (event.wd != m_folderWatch)
+                continue;
             else if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
                 relevant = rewatch = true;
             // The writer's temporary file and lock say nothing until the rename.

@@ -1,8 +1,8 @@
 // Turns changes of the instrument into notifications. The instrument is connected while a USB
 // instrument is present or the simulated one is plugged in; its serial is the first USB
 // instrument's when there is one, else the simulator's. A thread of its own waits on udev's
-// monitor, an inotify watch on the simulator's state folder (and on the runtime folder, for a
-// state folder made later) and an eventfd to stop it, and does nothing else. Each change of that
+// monitor, an inotify watch on the simulator's state folder (on the runtime folder while the
+// state folder is missing) and an eventfd to stop it, and does nothing else. Each change of that
 // combined state is one notification (1000 connected, also for another serial; 1 disconnected),
 // in the order they happened; a press of the simulator's button is 0. The state in force at
 // Start is the starting point and is not announced. An unusable folder reads as "disconnected".
@@ -50,8 +50,8 @@ private:
     };
 
     void Run();
-    // Watches the runtime folder and the state folder; a folder made later is watched when
-    // inotify reports it.
+    // Watches the state folder, or while it is missing the runtime folder, so that a state
+    // folder made later is watched as soon as inotify reports it.
     void Watch();
     // Drains the inotify descriptor; true when something of the simulator's may have changed.
     bool DrainInotify();

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -211,6 +213,8 @@ TEST(DriverNotifications, Watcher_DoesNothingWhileNothingChanges)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = switches();
     ASSERT_GE(before.first, 1u);
+    // Another program's file in the runtime folder is none of the watcher's business.
+    std::ofstream(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/another-program") << "x";
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(switches(), before);
     RunSimOk({"press"});
