@@ -29,6 +29,7 @@ SimDriver::~SimDriver()
     std::unique_ptr<InstrumentWatcher> watcher;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
         watcher = std::move(m_watcher);
     }
 }
@@ -44,6 +45,9 @@ std::optional<std::string> SimDriver::Usb()
     InstrumentWatcher* watcher = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A handler still running while the driver stops must not start another watcher.
+        if (m_closing)
+            return std::nullopt;
         if (!m_watcher)
         {
             // Published to its thread only once built.
@@ -143,7 +147,8 @@ int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
 {
     Usb();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_watcher->SetHandler(handler);
+    if (m_watcher)
+        m_watcher->SetHandler(handler);
     return I1_OK;
 }
 

@@ -83,6 +83,8 @@ private:
     int32_t m_sampleCount = 0;
     std::optional<std::chrono::steady_clock::time_point> m_calibratedAt;
     std::optional<uint64_t> m_pressesSeen;
+    // Set by the destructor: no watcher is started from then on.
+    bool m_closing = false;
     // Created by the first call that needs it; declared last so that it stops first.
     std::unique_ptr<InstrumentWatcher> m_watcher;
 };
