@@ -32,7 +32,7 @@ enum
     I1_NOTIFY_CONNECTED = 1000
 };
 
-// Error codes of the simulated driver (callers only rely on 0 meaning success).
+// Error codes of the driver (callers only rely on 0 meaning success).
 enum
 {
     I1_OK = 0,
@@ -42,7 +42,10 @@ enum
     // I1_KeyPressed: the button has not been pressed since the previous call.
     I1_ERR_NO_KEY_PRESSED = 5,
     // The simulated instrument has no positioning table.
-    I1_ERR_NO_TABLE = 6
+    I1_ERR_NO_TABLE = 6,
+    // The instrument is connected through USB, whose measuring protocol is not implemented:
+    // measurement, scan, calibration and reading results fail with this code.
+    I1_ERR_USB_PROTOCOL = 7
 };
 
 I1_API int32_t I1_IsConnected(void);

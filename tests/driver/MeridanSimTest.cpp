@@ -2,16 +2,21 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimDriver.h"
+#include "driver/SimState.h"
 #include "driver/SimStateFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -51,6 +56,30 @@ TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
         {{"connect", "47\x7f"}, "control character"},
         {{"connect", "47\xc2\x85"}, "control character"},
         {{"connect", "47\xff"}, "not valid UTF-8"},
+        // Right-to-left override, line and paragraph separators, zero-width space, byte-order
+        // mark, left-to-right isolate, soft hyphen, a tag character: each hides or reorders text.
+        {{"connect", "47\xe2\x80\xae"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\xa8"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\xa9"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\x8b"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "\xef\xbb\xbf"
+                     "4711"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x81\xa6"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xc2\xad"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "4711\xf3\xa0\x81\x81"}, "invisible or direction-changing"},
         {{"connect", std::string(65, '7')}, "longer than 64 characters"},
         {{"connect", std::string(64, '7') + "\xc3\xbc"}, "longer than 64 characters"},
         {{"connect", "4712", "4713"}, "too many arguments"},
@@ -90,7 +119,12 @@ TEST(MeridanSim, Connect_AcceptsSerialsAtTheLimits)
 {
     for (const std::string& serial :
          {std::string("1"), std::string(64, '9'), std::string(63, '9') + "\xc3\xbc",
-          std::string("Z\xc3\xbcrich 07")})
+          std::string("Z\xc3\xbcrich 07"),
+          // Visible neighbours of refused ranges: U+2027, U+2030, U+00AE, and two ideographs.
+          std::string("47\xe2\x80\xa7"
+                      "11"),
+          std::string("47\xe2\x80\xb0"), std::string("47\xc2\xae"),
+          std::string("\xe6\x9d\xb1\xe4\xba\xac")})
     {
         SCOPED_TRACE(serial);
         const SimResult r = RunSim({"connect", serial});
@@ -177,4 +211,51 @@ TEST(MeridanSim, RuntimeDir_RefusedWhenUnsetOrRelative)
 
     EXPECT_EQ(SimDriver(SimStateFolder("")).IsConnected(), I1_ERR_NOT_CONNECTED);
     EXPECT_EQ(SimDriver(SimStateFolder("run/user")).IsConnected(), I1_ERR_NOT_CONNECTED);
+}
+
+TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)
+{
+    const TempFolder runtime;
+    ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+    const std::string state = StateFile(runtime.Path());
+    ASSERT_EQ(unlink(state.c_str()), 0);
+    ASSERT_EQ(mkfifo(state.c_str(), 0600), 0);
+
+    // Read in a child process that is killed when it blocks, so that the test fails instead of
+    // hanging. The child reports through its exit status: 0 when the reader refused the FIFO.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        SimState read;
+        std::string error;
+        const bool refused = !SimStateFolder(runtime.Path()).Read(read, error) &&
+                             error.find("not a file of the user's own") != std::string::npos;
+        _exit(refused ? 0 : 1);
+    }
+    int childStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &childStatus, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &childStatus, 0);
+        FAIL() << "the reader blocked on the FIFO";
+    }
+    ASSERT_TRUE(WIFEXITED(childStatus));
+    EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the FIFO was not refused as state file";
+
+    SimState read;
+    std::string error;
+    const bool readable = SimStateFolder(runtime.Path()).Read(read, error);
+    const int32_t connected = SimDriver(SimStateFolder(runtime.Path())).IsConnected();
+    const SimResult status = RunSimIn(runtime.Path(), {"status"});
+    EXPECT_FALSE(readable);
+    EXPECT_NE(error.find("not a file of the user's own"), std::string::npos) << error;
+    EXPECT_EQ(connected, I1_ERR_NOT_CONNECTED);
+    EXPECT_EQ(status.status, 1);
+    EXPECT_NE(status.err.find("not a file of the user's own"), std::string::npos) << status.err;
 }
