@@ -1,7 +1,9 @@
 // The toolkit's price for the program's content: the same controls as the main window (menu
 // bar, header picture, three texts, link, ticked check box, button) built plainly, linked
 // against the toolkit alone. A yardstick for the start-up benchmark, never shipped.
-// Usage: BareContent HEADER.png
+// Usage: BareContent HEADER.png [png-check]
+//   png-check: the check box's mark from the theme's PNG, as the program draws it, to show what
+//   the program adds beyond that saving.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,6 +15,27 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+
+#include <gtk/gtk.h>
+
+namespace
+{
+
+void UsePngCheckMark(wxCheckBox* box)
+{
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider,
+        "check:checked { -gtk-icon-source: -gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/"
+        "Adwaita/assets/check-symbolic.symbolic.png\")); }",
+        -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(box->GetHandle()),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+} // namespace
 
 class BareContentApp : public wxApp
 {
@@ -49,6 +72,8 @@ public:
         column->AddStretchSpacer();
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         auto* box = new wxCheckBox(panel, wxID_ANY, "Show this dialog in the future.");
+        if (argc > 2 && argv[2] == "png-check")
+            UsePngCheckMark(box);
         box->SetValue(true);
         row->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
         row->AddStretchSpacer();

@@ -29,6 +29,7 @@ figures=$state/figures
 "$with" "$state" "$probe" startup "$runs" \
     "empty|1|$build/bench/BareEmpty" \
     "content|16|$build/bench/BareContent|$header" \
+    "content-png|16|$build/bench/BareContent|$header|png-check" \
     "program|16|$exe" >>"$figures"
 "$with" "$state" "$probe" latency sim "$changes" "$build/meridan-sim" "$exe" >>"$figures"
 "$with" "$state" "$probe" latency usb "$changes" "$exe" >>"$figures" ||
@@ -41,15 +42,15 @@ awk '
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     END {
         printf "%-34s %8s %8s %8s %10s\n", "start -> first pixels (ms)", "median", "p90", "p99", "peak RSS"
-        split("empty content program", order, " ")
-        for (i = 1; i <= 3; i++) {
+        split("empty content content-png program", order, " ")
+        for (i = 1; i <= 4; i++) {
             k = order[i]
             if (k in med)
                 printf "  %-32s %8.1f %8.1f %8.1f %7.1f MB   n=%d\n", k, med[k], p90[k], p99[k], rss[k] / 1024, n[k]
         }
         printf "%-34s %8s %8s %8s %10s\n", "ratios, program to", "median", "p90", "p99", "peak RSS"
-        split("content empty", bases, " ")
-        for (i = 1; i <= 2; i++) {
+        split("content content-png empty", bases, " ")
+        for (i = 1; i <= 3; i++) {
             b = bases[i]
             if ((b in med) && ("program" in med))
                 printf "  %-32s %8s %8s %8s %10s\n", b, ratio(med["program"], med[b]),
