@@ -11,7 +11,8 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
 #if defined(__GNUC__)
@@ -20,49 +21,52 @@ extern "C" {
 #define I1_API
 #endif
 
-// One measured value of a sample.
-typedef float I1_Cell;
+    // One measured value of a sample.
+    typedef float I1_Cell;
 
-typedef void (*I1_DeviceMessageHandler)(int32_t code, int32_t extra);
+    typedef void (*I1_DeviceMessageHandler)(int32_t code, int32_t extra);
 
-enum
-{
-    I1_NOTIFY_BUTTON = 0,
-    I1_NOTIFY_DISCONNECTED = 1,
-    I1_NOTIFY_CONNECTED = 1000
-};
+    enum
+    {
+        I1_NOTIFY_BUTTON = 0,
+        I1_NOTIFY_DISCONNECTED = 1,
+        I1_NOTIFY_CONNECTED = 1000
+    };
 
-// Error codes of the simulated driver (callers only rely on 0 meaning success).
-enum
-{
-    I1_OK = 0,
-    I1_ERR_NOT_CONNECTED = 2,
-    I1_ERR_BAD_ARGUMENT = 3,
-    I1_ERR_NO_SAMPLE = 4,
-    // I1_KeyPressed: the button has not been pressed since the previous call.
-    I1_ERR_NO_KEY_PRESSED = 5,
-    // The simulated instrument has no positioning table.
-    I1_ERR_NO_TABLE = 6
-};
+    // Error codes of the driver (callers only rely on 0 meaning success).
+    enum
+    {
+        I1_OK = 0,
+        I1_ERR_NOT_CONNECTED = 2,
+        I1_ERR_BAD_ARGUMENT = 3,
+        I1_ERR_NO_SAMPLE = 4,
+        // I1_KeyPressed: the button has not been pressed since the previous call.
+        I1_ERR_NO_KEY_PRESSED = 5,
+        // The simulated instrument has no positioning table.
+        I1_ERR_NO_TABLE = 6,
+        // The instrument is connected through USB, whose measuring protocol is not implemented:
+        // measurement, scan, calibration and reading results fail with this code.
+        I1_ERR_USB_PROTOCOL = 7
+    };
 
-I1_API int32_t I1_IsConnected(void);
-I1_API const char* I1_GetOption(const char* name);
-I1_API int32_t I1_SetOption(const char* name, const char* value);
-I1_API int32_t I1_RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
+    I1_API int32_t I1_IsConnected(void);
+    I1_API const char* I1_GetOption(const char* name);
+    I1_API int32_t I1_SetOption(const char* name, const char* value);
+    I1_API int32_t I1_RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
 
-I1_API int32_t I1_TriggerMeasurement(void);
-I1_API int32_t I1_Scan(int32_t a, int32_t b, int32_t c, int32_t d);
-I1_API int32_t I1_Calibrate(void);
-I1_API int32_t I1_GetNumberOfAvailableSamples(void);
-I1_API int32_t I1_GetSpectrum(I1_Cell cells[36], int32_t index);
-I1_API int32_t I1_GetTriStimulus(I1_Cell cells[3], int32_t index);
-I1_API int32_t I1_GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index);
+    I1_API int32_t I1_TriggerMeasurement(void);
+    I1_API int32_t I1_Scan(int32_t a, int32_t b, int32_t c, int32_t d);
+    I1_API int32_t I1_Calibrate(void);
+    I1_API int32_t I1_GetNumberOfAvailableSamples(void);
+    I1_API int32_t I1_GetSpectrum(I1_Cell cells[36], int32_t index);
+    I1_API int32_t I1_GetTriStimulus(I1_Cell cells[3], int32_t index);
+    I1_API int32_t I1_GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index);
 
-I1_API int32_t I1_KeyPressed(void);
-I1_API int32_t I1_GetPosition(int32_t a, int32_t b);
-I1_API int32_t I1_SetPosition(int32_t a, int32_t b);
-I1_API int32_t I1_GoToHomePosition(void);
-I1_API int32_t I1_IsTableConnected(void);
+    I1_API int32_t I1_KeyPressed(void);
+    I1_API int32_t I1_GetPosition(int32_t a, int32_t b);
+    I1_API int32_t I1_SetPosition(int32_t a, int32_t b);
+    I1_API int32_t I1_GoToHomePosition(void);
+    I1_API int32_t I1_IsTableConnected(void);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 #include "driver/SimDriver.h"
 
 #include "driver/SimSample.h"
-#include "driver/SimWatcher.h"
+#include "driver/InstrumentWatcher.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,7 +26,7 @@ SimDriver::SimDriver(SimStateFolder folder) : m_folder(std::move(folder))
 
 SimDriver::~SimDriver()
 {
-    std::unique_ptr<SimWatcher> watcher;
+    std::unique_ptr<InstrumentWatcher> watcher;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         watcher = std::move(m_watcher);
@@ -37,6 +37,39 @@ bool SimDriver::Connected(SimState& state)
 {
     std::string error;
     return m_folder.Read(state, error) && state.connected;
+}
+
+std::optional<std::string> SimDriver::Usb()
+{
+    InstrumentWatcher* watcher = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_watcher)
+        {
+            // Published to its thread only once built.
+            m_watcher = std::make_unique<InstrumentWatcher>(m_folder);
+            m_watcher->Start();
+        }
+        watcher = m_watcher.get();
+    }
+    // Lives until the destructor, which no call may overlap.
+    return watcher->Usb();
+}
+
+SimDriver::Source SimDriver::Find(SimState& state, std::string* serial)
+{
+    const std::optional<std::string> usb = Usb();
+    if (usb)
+    {
+        if (serial)
+            *serial = *usb;
+        return Source::Usb;
+    }
+    if (!Connected(state))
+        return Source::None;
+    if (serial)
+        *serial = state.serial;
+    return Source::Sim;
 }
 
 void SimDriver::Follow(const SimState& state)
@@ -52,26 +85,30 @@ void SimDriver::Follow(const SimState& state)
 int32_t SimDriver::IsConnected()
 {
     SimState state;
-    return Connected(state) ? I1_OK : I1_ERR_NOT_CONNECTED;
+    return Find(state) != Source::None ? I1_OK : I1_ERR_NOT_CONNECTED;
 }
 
 const char* SimDriver::GetOption(const char* name)
 {
     thread_local std::string answer;
     SimState state;
-    if (!name || !Connected(state))
+    std::string serial;
+    const Source source = name ? Find(state, &serial) : Source::None;
+    if (source == Source::None)
         return nullptr;
     const std::string key = name;
     if (key == "SerialNumber")
     {
-        answer = state.serial;
+        answer = serial;
         return answer.c_str();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    Follow(state);
+    if (source == Source::Sim)
+        Follow(state);
     if (key == "LastCalibrationTime")
     {
-        if (!m_calibratedAt)
+        // A USB instrument cannot be calibrated here; the time kept belongs to the simulator.
+        if (!m_calibratedAt || source == Source::Usb)
             answer = kNeverCalibrated;
         else
             answer = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
@@ -95,7 +132,7 @@ int32_t SimDriver::SetOption(const char* name, const char* value)
     if (key == "SerialNumber" || key == "LastCalibrationTime")
         return I1_ERR_BAD_ARGUMENT;
     SimState state;
-    if (!Connected(state))
+    if (Find(state) == Source::None)
         return I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options[key] = value;
@@ -104,13 +141,8 @@ int32_t SimDriver::SetOption(const char* name, const char* value)
 
 int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
 {
+    Usb();
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_watcher)
-    {
-        if (!handler)
-            return I1_OK;
-        m_watcher = std::make_unique<SimWatcher>(m_folder);
-    }
     m_watcher->SetHandler(handler);
     return I1_OK;
 }
@@ -118,8 +150,9 @@ int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
 int32_t SimDriver::AddSamples(int32_t count)
 {
     SimState state;
-    if (!Connected(state))
-        return I1_ERR_NOT_CONNECTED;
+    const Source source = Find(state);
+    if (source != Source::Sim)
+        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
     m_sampleCount += count;
@@ -136,7 +169,10 @@ int32_t SimDriver::Scan(int32_t patches)
     if (patches < 1 || patches > kMaxScanPatches)
     {
         SimState state;
-        return Connected(state) ? I1_ERR_BAD_ARGUMENT : I1_ERR_NOT_CONNECTED;
+        const Source source = Find(state);
+        return source == Source::Sim   ? I1_ERR_BAD_ARGUMENT
+               : source == Source::Usb ? I1_ERR_USB_PROTOCOL
+                                       : I1_ERR_NOT_CONNECTED;
     }
     return AddSamples(patches);
 }
@@ -144,18 +180,20 @@ int32_t SimDriver::Scan(int32_t patches)
 int32_t SimDriver::Calibrate()
 {
     SimState state;
-    if (!Connected(state))
-        return I1_ERR_NOT_CONNECTED;
+    const Source source = Find(state);
+    if (source != Source::Sim)
+        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
     m_calibratedAt = std::chrono::steady_clock::now();
     return I1_OK;
 }
 
+// A count, not a result: a USB instrument has none that could be read.
 int32_t SimDriver::GetNumberOfAvailableSamples()
 {
     SimState state;
-    if (!Connected(state))
+    if (Find(state) != Source::Sim)
         return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
@@ -165,8 +203,9 @@ int32_t SimDriver::GetNumberOfAvailableSamples()
 int32_t SimDriver::ReadSample(int32_t index, SimSample& sample)
 {
     SimState state;
-    if (!Connected(state))
-        return I1_ERR_NOT_CONNECTED;
+    const Source source = Find(state);
+    if (source != Source::Sim)
+        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
     if (index < 0 || index >= m_sampleCount)
@@ -212,11 +251,12 @@ int32_t SimDriver::GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index)
     return result;
 }
 
+// Presses come from the simulated instrument; a USB instrument alone has none to report.
 int32_t SimDriver::KeyPressed()
 {
     SimState state;
     if (!Connected(state))
-        return I1_ERR_NOT_CONNECTED;
+        return Find(state) == Source::Usb ? I1_ERR_NO_KEY_PRESSED : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool pressed = m_pressesSeen && state.presses > *m_pressesSeen;
     m_pressesSeen = state.presses;
@@ -226,5 +266,5 @@ int32_t SimDriver::KeyPressed()
 int32_t SimDriver::TableOperation()
 {
     SimState state;
-    return Connected(state) ? I1_ERR_NO_TABLE : I1_ERR_NOT_CONNECTED;
+    return Find(state) != Source::None ? I1_ERR_NO_TABLE : I1_ERR_NOT_CONNECTED;
 }

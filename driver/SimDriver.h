@@ -1,7 +1,10 @@
-// The simulated instrument as one process's driver sees it. Connection, serial number and button
-// presses come from the shared state on every call, so every change made with meridan-sim is seen
-// at once; options, samples and the calibration time belong to this object. Samples and the
-// calibration belong to one connection: a new connect starts without them.
+// The instrument as one process's driver sees it: the simulated one, or one on USB. Connection,
+// serial number and button presses of the simulated instrument come from the shared state on
+// every call, so every change made with meridan-sim is seen at once; options, samples and the
+// calibration time belong to this object. Samples and the calibration belong to one connection:
+// a new connect starts without them. A USB instrument, followed through udev from the first call
+// on, takes precedence: it is connected with its own serial, and measuring, scanning, calibrating
+// and reading results fail with I1_ERR_USB_PROTOCOL (its protocol is not implemented).
 // Every function may be called from any thread. Results follow the driver's conventions
 // (driver/MeridanDriver.h).
 #pragma once
@@ -18,7 +21,7 @@
 #include <optional>
 #include <string>
 
-class SimWatcher;
+class InstrumentWatcher;
 struct SimSample;
 
 class SimDriver
@@ -52,8 +55,21 @@ public:
     static const int32_t kMaxScanPatches = 256;
 
 private:
-    // Reads the shared state; false when no instrument is connected or the folder is unusable.
+    // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
+    enum class Source
+    {
+        None,
+        Usb,
+        Sim
+    };
+    // Reads the shared state; a USB instrument comes first, an unusable folder means no
+    // simulated instrument.
+    Source Find(SimState& state, std::string* serial = nullptr);
+    // Reads the shared state; false when the simulated instrument is not connected or the
+    // folder is unusable.
     bool Connected(SimState& state);
+    // The first USB instrument's serial; nullopt when none is present.
+    std::optional<std::string> Usb();
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
     int32_t AddSamples(int32_t count);
@@ -67,6 +83,6 @@ private:
     int32_t m_sampleCount = 0;
     std::optional<std::chrono::steady_clock::time_point> m_calibratedAt;
     std::optional<uint64_t> m_pressesSeen;
-    // Created by the first registration; declared last so that it stops first.
-    std::unique_ptr<SimWatcher> m_watcher;
+    // Created by the first call that needs it; declared last so that it stops first.
+    std::unique_ptr<InstrumentWatcher> m_watcher;
 };

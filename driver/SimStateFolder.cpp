@@ -65,6 +65,11 @@ SimStateFolder::SimStateFolder(std::string runtimeDir) : m_runtimeDir(std::move(
         m_path = m_runtimeDir + "/" + kFolderName;
 }
 
+const char* SimStateFolder::StateFileName()
+{
+    return kStateFile;
+}
+
 SimStateFolder SimStateFolder::FromEnvironment()
 {
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
@@ -128,7 +133,8 @@ int SimStateFolder::OpenFolder(bool create, std::string& error) const
 
 bool SimStateFolder::ReadIn(int folder, SimState& state, std::string& error) const
 {
-    const Fd file(::openat(folder, kStateFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Without blocking: a FIFO put in the file's place must not hang the reader.
+    const Fd file(::openat(folder, kStateFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
     {
         if (errno == ENOENT)

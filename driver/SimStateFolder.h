@@ -18,6 +18,8 @@ public:
     static SimStateFolder FromEnvironment();
 
     const std::string& Path() const { return m_path; }
+    // The name of the state file in the folder: a watcher of the folder looks for it.
+    static const char* StateFileName();
 
     // True with the current state; a folder or file that does not exist yet reads as the initial
     // (disconnected) state. False with `error` set when the folder is refused or the record is

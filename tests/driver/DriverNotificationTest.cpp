@@ -1,3 +1,4 @@
+#include "tests/driver/Recorder.h"
 #include "tests/driver/SimCommand.h"
 
 #include "driver/MeridanDriver.h"
@@ -8,48 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 const auto kLatency = std::chrono::milliseconds(100);
-
-// Collects the codes a handler receives, with the time each arrived.
-class Recorder
-{
-public:
-    void Add(int32_t code)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_codes.push_back(code);
-            m_last = Clock::now();
-        }
-        m_changed.notify_all();
-    }
-
-    // Waits until `count` codes have arrived, then a little longer for any surplus.
-    std::vector<int32_t> Take(size_t count, Clock::time_point* last = nullptr)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_codes.size() >= count; });
-        m_changed.wait_for(lock, std::chrono::milliseconds(120), [&] { return false; });
-        if (last)
-            *last = m_last;
-        return std::exchange(m_codes, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<int32_t> m_codes;
-    Clock::time_point m_last;
-};
 
 Recorder g_main;
 Recorder g_first;
@@ -164,4 +138,82 @@ TEST(DriverNotifications, Watcher_ReconcilesTheConnectionWhenTheJournalNoLongerR
               (std::vector<int32_t>{I1_NOTIFY_DISCONNECTED, I1_NOTIFY_CONNECTED}));
     // A state that starts afresh (its record removed) cannot be replayed either.
     EXPECT_EQ(SimState().NotificationsSince(after), std::vector<int32_t>{I1_NOTIFY_DISCONNECTED});
+}
+
+TEST(DriverNotifications, Watcher_FollowsAStateFolderMadeLaterClosedAndRemoved)
+{
+    const TempFolder runtime;
+    const std::string folder = runtime.Path() + "/zel-meridan-sim";
+    SimDriver driver{SimStateFolder(runtime.Path())};
+    ASSERT_EQ(driver.RegisterDeviceMessageHandler(RecordFirst), I1_OK);
+    struct Step
+    {
+        const char* what;
+        std::function<bool()> apply;
+        std::vector<int32_t> codes;
+    };
+    const auto sim = [&](std::vector<std::string> args)
+    { return [&runtime, args] { return RunSimIn(runtime.Path(), args).status == 0; }; };
+    const std::vector<Step> steps = {
+        {"made by the first connect", sim({"connect", "4711"}), {I1_NOTIFY_CONNECTED}},
+        {"opened to the group",
+         [&] { return chmod(folder.c_str(), 0750) == 0; },
+         {I1_NOTIFY_DISCONNECTED}},
+        {"private again", [&] { return chmod(folder.c_str(), 0700) == 0; }, {I1_NOTIFY_CONNECTED}},
+        {"state file removed",
+         [&] { return unlink((folder + "/state").c_str()) == 0; },
+         {I1_NOTIFY_DISCONNECTED}},
+        {"connected again", sim({"connect", "4712"}), {I1_NOTIFY_CONNECTED}},
+        {"folder removed",
+         [&] { return std::filesystem::remove_all(folder) > 0; },
+         {I1_NOTIFY_DISCONNECTED}},
+        {"made again", sim({"connect", "4713"}), {I1_NOTIFY_CONNECTED}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.apply());
+        const Clock::time_point changed = Clock::now();
+        Clock::time_point last;
+        EXPECT_EQ(g_first.Take(step.codes.size(), &last), step.codes);
+        EXPECT_LE(last - changed, kLatency);
+    }
+}
+
+// The watcher threads carry a name of their own so that their wake-ups can be counted.
+TEST(DriverNotifications, Watcher_DoesNothingWhileNothingChanges)
+{
+    RunSimOk({"connect", "4711"});
+    SimDriver driver{SimStateFolder::FromEnvironment()};
+    ASSERT_EQ(driver.RegisterDeviceMessageHandler(RecordFirst), I1_OK);
+    const auto switches = []
+    {
+        uint64_t total = 0;
+        size_t threads = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            const auto name = ReadFileText(task.path().string() + "/comm");
+            if (!name || *name != "meridan-watch\n")
+                continue;
+            ++threads;
+            std::istringstream status(ReadFileText(task.path().string() + "/status").value_or(""));
+            std::string line;
+            while (std::getline(status, line))
+            {
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    total += std::stoull(line.substr(line.find(':') + 1));
+            }
+        }
+        return std::make_pair(threads, total);
+    };
+    // Let the thread reach its wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = switches();
+    ASSERT_GE(before.first, 1u);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(switches(), before);
+    RunSimOk({"press"});
+    EXPECT_EQ(g_first.Take(1), std::vector<int32_t>{I1_NOTIFY_BUTTON});
+    EXPECT_GT(switches().second, before.second) << "the count does not see the thread wake";
 }

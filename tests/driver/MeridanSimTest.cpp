@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,30 @@ TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
         {{"connect", "47\x7f"}, "control character"},
         {{"connect", "47\xc2\x85"}, "control character"},
         {{"connect", "47\xff"}, "not valid UTF-8"},
+        // Right-to-left override, line and paragraph separators, zero-width space, byte-order
+        // mark, left-to-right isolate, soft hyphen, a tag character: each hides or reorders text.
+        {{"connect", "47\xe2\x80\xae"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\xa8"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\xa9"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x80\x8b"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "\xef\xbb\xbf"
+                     "4711"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe2\x81\xa6"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xc2\xad"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "4711\xf3\xa0\x81\x81"}, "invisible or direction-changing"},
         {{"connect", std::string(65, '7')}, "longer than 64 characters"},
         {{"connect", std::string(64, '7') + "\xc3\xbc"}, "longer than 64 characters"},
         {{"connect", "4712", "4713"}, "too many arguments"},
@@ -90,7 +118,12 @@ TEST(MeridanSim, Connect_AcceptsSerialsAtTheLimits)
 {
     for (const std::string& serial :
          {std::string("1"), std::string(64, '9'), std::string(63, '9') + "\xc3\xbc",
-          std::string("Z\xc3\xbcrich 07")})
+          std::string("Z\xc3\xbcrich 07"),
+          // Visible neighbours of refused ranges: U+2027, U+2030, U+00AE, and two ideographs.
+          std::string("47\xe2\x80\xa7"
+                      "11"),
+          std::string("47\xe2\x80\xb0"), std::string("47\xc2\xae"),
+          std::string("\xe6\x9d\xb1\xe4\xba\xac")})
     {
         SCOPED_TRACE(serial);
         const SimResult r = RunSim({"connect", serial});
@@ -177,4 +210,38 @@ TEST(MeridanSim, RuntimeDir_RefusedWhenUnsetOrRelative)
 
     EXPECT_EQ(SimDriver(SimStateFolder("")).IsConnected(), I1_ERR_NOT_CONNECTED);
     EXPECT_EQ(SimDriver(SimStateFolder("run/user")).IsConnected(), I1_ERR_NOT_CONNECTED);
+}
+
+TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)
+{
+    const TempFolder runtime;
+    ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+    const std::string state = StateFile(runtime.Path());
+    ASSERT_EQ(unlink(state.c_str()), 0);
+    ASSERT_EQ(mkfifo(state.c_str(), 0600), 0);
+
+    auto readers = std::async(std::launch::async,
+                              [&]
+                              {
+                                  SimState read;
+                                  std::string error;
+                                  const bool readable =
+                                      SimStateFolder(runtime.Path()).Read(read, error);
+                                  SimDriver driver{SimStateFolder(runtime.Path())};
+                                  return std::make_tuple(readable, error, driver.IsConnected(),
+                                                         RunSimIn(runtime.Path(), {"status"}));
+                              });
+    if (readers.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // A writer lets a blocked reader go, so that the test fails instead of hanging.
+        for (int i = 0; i < 3; ++i)
+            close(open(state.c_str(), O_WRONLY));
+        FAIL() << "a reader blocked on the FIFO";
+    }
+    const auto [readable, error, connected, status] = readers.get();
+    EXPECT_FALSE(readable);
+    EXPECT_NE(error.find("not a file of the user's own"), std::string::npos) << error;
+    EXPECT_EQ(connected, I1_ERR_NOT_CONNECTED);
+    EXPECT_EQ(status.status, 1);
+    EXPECT_NE(status.err.find("not a file of the user's own"), std::string::npos) << status.err;
 }

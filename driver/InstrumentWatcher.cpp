@@ -1,0 +1,245 @@
+#include "driver/InstrumentWatcher.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace
+{
+
+const uint32_t kRuntimeEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
+// The state file is replaced by a rename; the rest catch a file written in place, removed, or a
+// folder whose mode changed or that went away.
+const uint32_t kFolderEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
+                               IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                               IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+InstrumentWatcher::InstrumentWatcher(SimStateFolder folder) : m_folder(std::move(folder)) {}
+
+InstrumentWatcher::~InstrumentWatcher()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    if (m_thread.joinable())
+    {
+        const uint64_t one = 1;
+        while (::write(m_stopFd, &one, sizeof one) < 0 && errno == EINTR)
+        {
+        }
+        m_thread.join();
+    }
+    CloseFd(m_stopFd);
+    CloseFd(m_inotifyFd);
+}
+
+void InstrumentWatcher::Start()
+{
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Watching before reading: a change made in between is then seen twice, never missed.
+    Watch();
+    m_usbInstruments.Open();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_usb = m_usbInstruments.First();
+    }
+    std::string error;
+    m_simReadable = m_folder.Read(m_sim, error);
+    if (!m_simReadable)
+        m_sim = SimState();
+    m_simConnected = m_sim.connected;
+    m_simSerial = m_sim.serial;
+    m_shown = Now();
+    // Without a way to stop it, no thread: nothing is announced, every call still answers.
+    if (m_stopFd >= 0)
+        m_thread = std::thread(&InstrumentWatcher::Run, this);
+}
+
+void InstrumentWatcher::SetHandler(I1_DeviceMessageHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handler = handler;
+}
+
+std::optional<std::string> InstrumentWatcher::Usb() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_usb;
+}
+
+void InstrumentWatcher::Watch()
+{
+    const std::string& folder = m_folder.Path();
+    if (m_inotifyFd < 0 || folder.empty())
+        return;
+    if (m_runtimeWatch < 0)
+    {
+        const std::string runtime = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
+        m_runtimeWatch = ::inotify_add_watch(m_inotifyFd, runtime.c_str(), kRuntimeEvents);
+    }
+    m_folderWatch = ::inotify_add_watch(m_inotifyFd, folder.c_str(), kFolderEvents);
+}
+
+bool InstrumentWatcher::DrainInotify()
+{
+    const std::string& folder = m_folder.Path();
+    const std::string folderName = folder.substr(folder.rfind('/') + 1);
+    bool relevant = false;
+    bool rewatch = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(m_inotifyFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;)
+        {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            const char* name = buffer + at + sizeof(inotify_event);
+            const bool named = event.len > 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            if (event.mask & IN_Q_OVERFLOW)
+                relevant = rewatch = true;
+            else if (event.wd == m_runtimeWatch)
+            {
+                if (named && folderName == name)
+                    relevant = rewatch = true;
+            }
+            else if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                relevant = rewatch = true;
+            // The writer's temporary file and lock say nothing until the rename.
+            else if (!named || std::strcmp(name, SimStateFolder::StateFileName()) == 0)
+                relevant = true;
+        }
+    }
+    if (rewatch)
+        Watch();
+    return relevant;
+}
+
+void InstrumentWatcher::Run()
+{
+    // Named, so that its wake-ups can be told from the program's own.
+    ::pthread_setname_np(::pthread_self(), "meridan-watch");
+    pollfd fds[3] = {
+        {m_stopFd, POLLIN, 0}, {m_inotifyFd, POLLIN, 0}, {m_usbInstruments.Fd(), POLLIN, 0}};
+    for (;;)
+    {
+        if (::poll(fds, 3, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents != 0)
+            return;
+        if ((fds[1].revents & POLLIN) && DrainInotify())
+            LookAtSimulator();
+        else if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
+            fds[1].fd = -1;
+        if (fds[2].revents & POLLIN)
+            LookAtUsb();
+        else if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
+            fds[2].fd = -1;
+    }
+}
+
+InstrumentWatcher::Shown InstrumentWatcher::Now() const
+{
+    Shown now;
+    now.connected = m_usb.has_value() || m_simConnected;
+    now.serial = m_usb ? *m_usb : m_simSerial;
+    return now;
+}
+
+void InstrumentWatcher::Follow(std::vector<int32_t>& codes)
+{
+    Shown now = Now();
+    if (now == m_shown)
+        return;
+    codes.push_back(now.connected ? I1_NOTIFY_CONNECTED : I1_NOTIFY_DISCONNECTED);
+    m_shown = std::move(now);
+}
+
+void InstrumentWatcher::LookAtSimulator()
+{
+    SimState now;
+    std::string error;
+    const bool readable = m_folder.Read(now, error);
+    if (!readable)
+        now = SimState();
+    // The journal only counts while both looks read the same record.
+    const std::vector<int32_t> simCodes =
+        readable && m_simReadable ? now.NotificationsSince(m_sim) : SimState::Reconcile(m_sim, now);
+    std::vector<int32_t> codes;
+    // Each step of the journal moves the combined state on: a quick re-plug stays two
+    // notifications, and one that a USB instrument hides is none.
+    for (const int32_t code : simCodes)
+    {
+        if (code == I1_NOTIFY_BUTTON)
+        {
+            codes.push_back(code);
+            continue;
+        }
+        m_simConnected = code == I1_NOTIFY_CONNECTED;
+        m_simSerial = m_simConnected ? now.serial : std::string();
+        Follow(codes);
+    }
+    m_simConnected = now.connected;
+    m_simSerial = now.serial;
+    Follow(codes);
+    m_sim = std::move(now);
+    m_simReadable = readable;
+    Deliver(codes);
+}
+
+void InstrumentWatcher::LookAtUsb()
+{
+    if (!m_usbInstruments.Receive())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_usb = m_usbInstruments.First();
+    }
+    std::vector<int32_t> codes;
+    Follow(codes);
+    Deliver(codes);
+}
+
+void InstrumentWatcher::Deliver(const std::vector<int32_t>& codes)
+{
+    for (const int32_t code : codes)
+    {
+        I1_DeviceMessageHandler handler = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                return;
+            handler = m_handler;
+        }
+        // Called without the lock: the handler may well call back into the driver.
+        if (handler)
+            handler(code, 0);
+    }
+}

@@ -1,0 +1,83 @@
+// Turns changes of the instrument into notifications. The instrument is connected while a USB
+// instrument is present or the simulated one is plugged in; its serial is the first USB
+// instrument's when there is one, else the simulator's. A thread of its own waits on udev's
+// monitor, an inotify watch on the simulator's state folder (and on the runtime folder, for a
+// state folder made later) and an eventfd to stop it, and does nothing else. Each change of that
+// combined state is one notification (1000 connected, also for another serial; 1 disconnected),
+// in the order they happened; a press of the simulator's button is 0. The state in force at
+// Start is the starting point and is not announced. An unusable folder reads as "disconnected".
+#pragma once
+
+#include "driver/MeridanDriver.h"
+#include "driver/SimState.h"
+#include "driver/SimStateFolder.h"
+#include "driver/UsbInstruments.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class InstrumentWatcher
+{
+public:
+    explicit InstrumentWatcher(SimStateFolder folder);
+    // Stops and joins the thread: once it returns, the handler is never called again.
+    ~InstrumentWatcher();
+    InstrumentWatcher(const InstrumentWatcher&) = delete;
+    InstrumentWatcher& operator=(const InstrumentWatcher&) = delete;
+
+    // Takes the starting state and starts the thread. Call once, before anything else.
+    void Start();
+    // Replaces the handler for every later notification; null drops them. Any thread.
+    void SetHandler(I1_DeviceMessageHandler handler);
+    // The first USB instrument's serial (empty when it gives none); nullopt when none is
+    // present. Any thread.
+    std::optional<std::string> Usb() const;
+
+private:
+    // What the program is told about.
+    struct Shown
+    {
+        bool connected = false;
+        std::string serial;
+        bool operator==(const Shown& other) const
+        {
+            return connected == other.connected && serial == other.serial;
+        }
+    };
+
+    void Run();
+    // Watches the runtime folder and the state folder; a folder made later is watched when
+    // inotify reports it.
+    void Watch();
+    // Drains the inotify descriptor; true when something of the simulator's may have changed.
+    bool DrainInotify();
+    void LookAtSimulator();
+    void LookAtUsb();
+    Shown Now() const;
+    // Appends the code for a change from m_shown to the state now, and moves m_shown on.
+    void Follow(std::vector<int32_t>& codes);
+    void Deliver(const std::vector<int32_t>& codes);
+
+    const SimStateFolder m_folder;
+    mutable std::mutex m_mutex;
+    I1_DeviceMessageHandler m_handler = nullptr;
+    bool m_stop = false;
+    // Written by the thread under m_mutex, read by Usb().
+    std::optional<std::string> m_usb;
+    int m_stopFd = -1;
+    int m_inotifyFd = -1;
+    int m_runtimeWatch = -1;
+    int m_folderWatch = -1;
+    // Only the thread touches these once it runs.
+    UsbInstruments m_usbInstruments;
+    SimState m_sim;
+    bool m_simReadable = false;
+    bool m_simConnected = false;
+    std::string m_simSerial;
+    Shown m_shown;
+    std::thread m_thread;
+};

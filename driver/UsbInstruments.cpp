@@ -1,0 +1,130 @@
+#include "driver/UsbInstruments.h"
+
+#include "driver/SimState.h"
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <libudev.h>
+
+namespace
+{
+
+const char* const kSubsystem = "usb";
+const char* const kDeviceType = "usb_device";
+const char* const kMarker = "ID_ZEL_MERIDAN";
+
+bool Equal(const char* value, const char* expected)
+{
+    return value && std::strcmp(value, expected) == 0;
+}
+
+std::string SerialOf(udev_device* device)
+{
+    const char* serial = udev_device_get_property_value(device, "ID_SERIAL_SHORT");
+    std::string why;
+    if (!serial || !IsValidSerial(serial, why))
+        return std::string();
+    return serial;
+}
+
+} // namespace
+
+UsbInstruments::~UsbInstruments()
+{
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
+    if (m_udev)
+        udev_unref(m_udev);
+}
+
+bool UsbInstruments::Open()
+{
+    if (m_udev)
+        return m_monitor != nullptr;
+    m_udev = udev_new();
+    if (!m_udev)
+        return false;
+    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    if (m_monitor &&
+        (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
+         udev_monitor_enable_receiving(m_monitor) < 0))
+    {
+        udev_monitor_unref(m_monitor);
+        m_monitor = nullptr;
+    }
+    if (!m_monitor)
+    {
+        udev_unref(m_udev);
+        m_udev = nullptr;
+        return false;
+    }
+    // Receive must never wait.
+    const int fd = udev_monitor_get_fd(m_monitor);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0)
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+
+    udev_enumerate* enumerate = udev_enumerate_new(m_udev);
+    if (enumerate && udev_enumerate_add_match_subsystem(enumerate, kSubsystem) >= 0 &&
+        udev_enumerate_add_match_property(enumerate, kMarker, "1") >= 0 &&
+        udev_enumerate_scan_devices(enumerate) >= 0)
+    {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
+        {
+            udev_device* device =
+                udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry));
+            if (device)
+            {
+                Take(device, false);
+                udev_device_unref(device);
+            }
+        }
+    }
+    if (enumerate)
+        udev_enumerate_unref(enumerate);
+    return true;
+}
+
+int UsbInstruments::Fd() const
+{
+    return m_monitor ? udev_monitor_get_fd(m_monitor) : -1;
+}
+
+bool UsbInstruments::Take(udev_device* device, bool removed)
+{
+    const char* syspath = udev_device_get_syspath(device);
+    if (!syspath || !Equal(udev_device_get_subsystem(device), kSubsystem) ||
+        !Equal(udev_device_get_devtype(device), kDeviceType))
+        return false;
+    // A device that loses the marker on a change is no longer ours.
+    if (removed || !Equal(udev_device_get_property_value(device, kMarker), "1"))
+        return m_instruments.erase(syspath) > 0;
+    const std::string serial = SerialOf(device);
+    const auto found = m_instruments.find(syspath);
+    if (found != m_instruments.end() && found->second == serial)
+        return false;
+    m_instruments[syspath] = serial;
+    return true;
+}
+
+bool UsbInstruments::Receive()
+{
+    if (!m_monitor)
+        return false;
+    bool changed = false;
+    while (udev_device* device = udev_monitor_receive_device(m_monitor))
+    {
+        changed |= Take(device, Equal(udev_device_get_action(device), "remove"));
+        udev_device_unref(device);
+    }
+    return changed;
+}
+
+std::optional<std::string> UsbInstruments::First() const
+{
+    if (m_instruments.empty())
+        return std::nullopt;
+    return m_instruments.begin()->second;
+}

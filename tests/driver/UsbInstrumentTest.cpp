@@ -1,0 +1,319 @@
+// USB instruments through udev, with devices mocked by umockdev: the test binary runs under
+// umockdev-wrapper, so that its udev sees the test bed instead of the machine.
+#include "tests/driver/MockUsb.h"
+#include "tests/driver/Recorder.h"
+#include "tests/driver/SimCommand.h"
+
+#include "driver/MeridanDriver.h"
+#include "driver/SimDriver.h"
+#include "driver/SimStateFolder.h"
+#include "driver/UsbInstruments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const auto kLatency = std::chrono::milliseconds(100);
+
+Recorder g_usb;
+
+void RecordUsb(int32_t code, int32_t)
+{
+    g_usb.Add(code);
+}
+
+std::string SerialOf(SimDriver& driver)
+{
+    const char* serial = driver.GetOption("SerialNumber");
+    return serial ? serial : "(none)";
+}
+
+// A bed of its own and a simulator of its own for every test.
+class UsbInstrument : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_bed = std::make_unique<MockUsb>();
+        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+    }
+
+    void TearDown() override
+    {
+        m_driver.reset();
+        m_bed.reset();
+        g_usb.Take(0);
+    }
+
+    SimDriver& StartDriver()
+    {
+        m_driver = std::make_unique<SimDriver>(SimStateFolder(m_runtime.Path()));
+        EXPECT_EQ(m_driver->RegisterDeviceMessageHandler(RecordUsb), I1_OK);
+        return *m_driver;
+    }
+
+    bool Sim(const std::vector<std::string>& args)
+    {
+        const SimResult r = RunSimIn(m_runtime.Path(), args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status == 0;
+    }
+
+    // Runs each step and checks the codes it brings, within kLatency, and the serial after it.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<int32_t> codes;
+        std::string serial;
+    };
+    void Run(SimDriver& driver, const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            step.apply();
+            const Clock::time_point changed = Clock::now();
+            Clock::time_point last;
+            EXPECT_EQ(g_usb.Take(step.codes.size(), &last), step.codes);
+            if (!step.codes.empty())
+            {
+                EXPECT_LE(last - changed, kLatency);
+            }
+            EXPECT_EQ(SerialOf(driver), step.serial);
+            EXPECT_EQ(driver.IsConnected(), step.serial == "(none)" ? I1_ERR_NOT_CONNECTED : I1_OK);
+        }
+    }
+
+    TempFolder m_runtime;
+    std::unique_ptr<MockUsb> m_bed;
+    std::unique_ptr<SimDriver> m_driver;
+};
+
+} // namespace
+
+TEST_F(UsbInstrument, Enumeration_FindsOnlyMarkedUsbDevicesAndOnlyValidSerials)
+{
+    struct Case
+    {
+        const char* what;
+        MockUsb::Device device;
+        std::optional<std::string> first;
+    };
+    const std::vector<Case> cases = {
+        {"marked, with a serial", {"1-1", "U7734", true, "usb_device"}, "U7734"},
+        {"a serial in UTF-8", {"1-1", "Z\xc3\xbcrich 7", true, "usb_device"}, "Z\xc3\xbcrich 7"},
+        {"not marked", {"1-1", "U7734", false, "usb_device"}, std::nullopt},
+        {"an interface, not a device", {"1-1:1.0", "U7734", true, "usb_interface"}, std::nullopt},
+        {"marked, without a serial", {"1-1", "", true, "usb_device"}, ""},
+        {"a serial with a right-to-left override",
+         {"1-1",
+          "U77\xe2\x80\xae"
+          "34",
+          true, "usb_device"},
+         ""},
+        {"a serial that is not UTF-8", {"1-1", "U77\xff", true, "usb_device"}, ""},
+        {"a serial too long", {"1-1", std::string(65, '7'), true, "usb_device"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // One bed at a time: the old one's end unsets UMOCKDEV_DIR.
+        m_bed.reset();
+        m_bed = std::make_unique<MockUsb>();
+        ASSERT_FALSE(m_bed->Add(c.device).empty());
+        UsbInstruments instruments;
+        ASSERT_TRUE(instruments.Open());
+        EXPECT_GE(instruments.Fd(), 0);
+        EXPECT_EQ(instruments.First(), c.first);
+    }
+}
+
+TEST_F(UsbInstrument, PresentAtStart_ConnectedWithItsSerialAndMeasuringFails)
+{
+    m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    SimDriver& driver = StartDriver();
+    EXPECT_EQ(g_usb.Take(0), std::vector<int32_t>{}) << "the state in force is announced";
+    EXPECT_EQ(driver.IsConnected(), I1_OK);
+    EXPECT_EQ(SerialOf(driver), "U7734");
+    EXPECT_EQ(driver.SetOption("Beep", "no"), I1_OK);
+    EXPECT_STREQ(driver.GetOption("Beep"), "no");
+
+    I1_Cell cells[36] = {};
+    int32_t extra = 0;
+    EXPECT_EQ(driver.TriggerMeasurement(), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.Scan(1), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.Scan(0), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.Calibrate(), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 0);
+    EXPECT_EQ(driver.GetSpectrum(cells, 0), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.GetTriStimulus(cells, 0), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.GetDensities(cells, &extra, 0), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.KeyPressed(), I1_ERR_NO_KEY_PRESSED);
+    EXPECT_EQ(driver.TableOperation(), I1_ERR_NO_TABLE);
+}
+
+TEST_F(UsbInstrument, Hotplug_EachAddAndRemoveIsOneNotification)
+{
+    SimDriver& driver = StartDriver();
+    std::string instrument;
+    std::string other;
+    Run(driver,
+        {
+            {"instrument added",
+             [&] {
+                 instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "U7734"},
+            {"instrument removed",
+             [&] { m_bed->Remove(instrument); },
+             {I1_NOTIFY_DISCONNECTED},
+             "(none)"},
+            {"unmarked device added",
+             [&] {
+                 other = m_bed->Add({"1-2", "K1", false, "usb_device"});
+             },
+             {},
+             "(none)"},
+            {"unmarked device removed", [&] { m_bed->Remove(other); }, {}, "(none)"},
+            {"instrument added again",
+             [&] {
+                 instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "U7734"},
+        });
+}
+
+TEST_F(UsbInstrument, TwoInstruments_TheFirstBySystemPathNamesTheInstrument)
+{
+    SimDriver& driver = StartDriver();
+    std::string first;
+    std::string second;
+    std::string third;
+    Run(driver,
+        {
+            {"one added",
+             [&] {
+                 second = m_bed->Add({"1-2", "A2", true, "usb_device"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "A2"},
+            {"one before it added",
+             [&] {
+                 first = m_bed->Add({"1-1", "A1", true, "usb_device"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "A1"},
+            {"one after them added",
+             [&] {
+                 third = m_bed->Add({"1-3", "A3", true, "usb_device"});
+             },
+             {},
+             "A1"},
+            {"the first removed", [&] { m_bed->Remove(first); }, {I1_NOTIFY_CONNECTED}, "A2"},
+            {"the last removed", [&] { m_bed->Remove(third); }, {}, "A2"},
+            {"the other removed",
+             [&] { m_bed->Remove(second); },
+             {I1_NOTIFY_DISCONNECTED},
+             "(none)"},
+        });
+}
+
+TEST_F(UsbInstrument, WithSimulator_UsbComesFirstAndWhatItHidesIsNotAnnounced)
+{
+    SimDriver& driver = StartDriver();
+    std::string instrument;
+    Run(driver,
+        {
+            {"simulator connected",
+             [&] {
+                 Sim({"connect", "4711"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "4711"},
+            {"instrument added",
+             [&] {
+                 instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+             },
+             {I1_NOTIFY_CONNECTED},
+             "U7734"},
+            {"simulator disconnected", [&] { Sim({"disconnect"}); }, {}, "U7734"},
+            {"simulator connected again",
+             [&] {
+                 Sim({"connect", "0815"});
+             },
+             {},
+             "U7734"},
+            {"simulator's button", [&] { Sim({"press"}); }, {I1_NOTIFY_BUTTON}, "U7734"},
+            {"instrument removed",
+             [&] { m_bed->Remove(instrument); },
+             {I1_NOTIFY_CONNECTED},
+             "0815"},
+            {"simulator disconnected",
+             [&] { Sim({"disconnect"}); },
+             {I1_NOTIFY_DISCONNECTED},
+             "(none)"},
+        });
+}
+
+TEST_F(UsbInstrument, WithSimulator_MeasuringWorksAgainOnceTheUsbInstrumentIsGone)
+{
+    ASSERT_TRUE(Sim({"connect", "4711"}));
+    SimDriver& driver = StartDriver();
+    ASSERT_EQ(driver.Calibrate(), I1_OK);
+    ASSERT_STREQ(driver.GetOption("LastCalibrationTime"), "0");
+    const std::string instrument = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    EXPECT_EQ(g_usb.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+    EXPECT_STREQ(driver.GetOption("LastCalibrationTime"), "2147483647")
+        << "the simulator's calibration is taken for the USB instrument's";
+    EXPECT_EQ(driver.TriggerMeasurement(), I1_ERR_USB_PROTOCOL);
+    EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 0);
+    m_bed->Remove(instrument);
+    EXPECT_EQ(g_usb.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+    EXPECT_EQ(driver.TriggerMeasurement(), I1_OK);
+    EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 1);
+    I1_Cell cells[36] = {};
+    EXPECT_EQ(driver.GetSpectrum(cells, 0), I1_OK);
+}
+
+// No udev to speak of: the preload points it at a test bed folder that does not exist.
+TEST(UsbUnavailable, SimulatorStillWorksAndNothingIsLogged)
+{
+    {
+        const MockUsb bed;
+        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+    }
+    const TempFolder runtime;
+    const char* saved = std::getenv("UMOCKDEV_DIR");
+    const std::string restore = saved ? saved : "";
+    setenv("UMOCKDEV_DIR", (runtime.Path() + "/no-such-bed").c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    {
+        UsbInstruments instruments;
+        EXPECT_FALSE(instruments.Open());
+        EXPECT_EQ(instruments.Fd(), -1);
+        EXPECT_EQ(instruments.First(), std::nullopt);
+
+        SimDriver driver{SimStateFolder(runtime.Path())};
+        ASSERT_EQ(driver.RegisterDeviceMessageHandler(RecordUsb), I1_OK);
+        EXPECT_EQ(driver.IsConnected(), I1_ERR_NOT_CONNECTED);
+        ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+        EXPECT_EQ(g_usb.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+        EXPECT_STREQ(driver.GetOption("SerialNumber"), "4711");
+        EXPECT_EQ(driver.TriggerMeasurement(), I1_OK);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    if (saved)
+        setenv("UMOCKDEV_DIR", restore.c_str(), 1);
+    else
+        unsetenv("UMOCKDEV_DIR");
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# A USB instrument, mocked with umockdev (mock-usb) and seen by the program under
+# umockdev-wrapper: plugged in while the window is minimised, the window comes to the front within
+# a second naming its serial; unplugged, it says "not connected" again; a USB device without the
+# instrument's marker changes nothing; one present at start is shown at start; and with udev
+# unusable the simulated instrument works as before and nothing is logged. What the window shows
+# for the USB instrument is compared with what it shows for the simulated one of the same serial.
+source "$(dirname "$0")/lib.sh"
+
+: "${ZEL_MOCK_USB:?the mock-usb command}"
+wrapper=$(command -v umockdev-wrapper) || fail "umockdev-wrapper is missing (Debian package umockdev)"
+
+control="$work/usb-control"
+"$ZEL_MOCK_USB" "$control" >"$work/usb.log" 2>&1 &
+extra_pids=$!
+wait_for_file "$work/usb.log" 5 || fail "mock-usb did not start"
+bed=$(sed -n '1s/^UMOCKDEV_DIR=//p' "$work/usb.log")
+[ -n "$bed" ] || fail "mock-usb did not name its test bed: $(cat "$work/usb.log")"
+
+answered() { [ "$(wc -l <"$work/usb.log")" -gt "$1" ]; }
+
+# usb COMMAND...: one command to mock-usb, waiting until it is carried out.
+usb()
+{
+    local before
+    before=$(wc -l <"$work/usb.log")
+    echo "$*" >"$control"
+    within 5 answered "$before" || fail "mock-usb did not answer: $*"
+    tail -n 1 "$work/usb.log" | grep '^ok ' >/dev/null || fail "mock-usb: $(tail -n 1 "$work/usb.log")"
+}
+
+# The preload comes before AddressSanitizer's runtime: tell it that the order is intended.
+start_mocked()
+{
+    start_program UMOCKDEV_DIR="$1" ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
+        -- "$wrapper" "$ZEL_PROGRAM"
+}
+
+shot_equals()
+{
+    screenshot "$work/now.png"
+    [ "$(differing_pixels "$1" "$work/now.png")" -eq 0 ]
+}
+
+is_in_front()
+{
+    ! is_iconic "$app_window" && is_viewable "$app_window" &&
+        same_window "$(topmost_client)" "$app_window" &&
+        same_window "$(active_window)" "$app_window"
+}
+
+minimise()
+{
+    xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
+    within 5 is_iconic "$app_window" || fail "the window did not minimise"
+    sleep 0.3
+}
+
+# What the window shows disconnected and with the simulated instrument U7734.
+sim disconnect
+start_mocked "$bed"
+wait_for_window
+screenshot "$work/disconnected.png"
+sim connect U7734
+within 3 eval '! shot_equals "$work/disconnected.png"' || fail "the simulator's U7734 is not shown"
+sleep 0.5
+screenshot "$work/u7734.png"
+sim disconnect
+within 3 shot_equals "$work/disconnected.png" || fail "the simulator's disconnection is not shown"
+pass_case "the mocked program follows the simulated instrument"
+
+minimise
+usb add 1-1 U7734
+if within 1 is_in_front; then
+    pass_case "a USB instrument plugged in brings the minimised window to the front"
+else
+    problem "a USB instrument plugged in: the window is not in front within a second"
+fi
+if within 1 shot_equals "$work/u7734.png"; then
+    pass_case "the window names the USB instrument's serial U7734"
+else
+    problem "the window does not show what it shows for U7734 ($(differing_pixels "$work/u7734.png" "$work/now.png") pixels differ)"
+fi
+
+usb remove 1-1
+if within 1 shot_equals "$work/disconnected.png"; then
+    pass_case "the USB instrument unplugged: the window says it is not connected"
+else
+    problem "after unplugging, the window does not show the disconnected state"
+fi
+
+usb add-unmarked 1-2 K1
+sleep 1
+if shot_equals "$work/disconnected.png"; then
+    pass_case "a USB device without the marker changes nothing"
+else
+    problem "a USB device without the marker changed what the window shows"
+fi
+usb remove 1-2
+
+usb add 1-1 U7734
+stop_program
+start_mocked "$bed"
+wait_for_window
+if within 3 shot_equals "$work/u7734.png"; then
+    pass_case "a USB instrument present at start is shown at start"
+else
+    problem "a USB instrument present at start is not shown"
+fi
+usb remove 1-1
+within 1 shot_equals "$work/disconnected.png" || problem "unplugged after the start: not shown"
+stop_program
+
+# udev unusable: the preload points it at a test bed that does not exist.
+start_mocked "$work/no-such-bed"
+wait_for_window
+sim connect U7734
+if within 1 shot_equals "$work/u7734.png"; then
+    pass_case "without udev the simulated instrument still works"
+else
+    problem "without udev the simulated instrument is not shown"
+fi
+sim disconnect
+within 1 shot_equals "$work/disconnected.png" || problem "without udev, a disconnection is not shown"
+stop_program
+if [ -s "$work/app.log" ]; then
+    problem "the program logged without udev: $(head -n 5 "$work/app.log")"
+fi
+
+echo quit >"$control"
+finish
