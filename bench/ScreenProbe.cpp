@@ -433,7 +433,10 @@ bool UsbChange(void* context, bool connect)
             usb->testbed, "usb", "meridan", nullptr, "idVendor", "1209", "idProduct", "0001",
             "serial", "U7734", nullptr, "DEVTYPE", "usb_device", "ID_ZEL_MERIDAN", "1",
             "ID_SERIAL_SHORT", "U7734", nullptr);
-        return usb->device != nullptr;
+        if (!usb->device)
+            return false;
+        umockdev_testbed_uevent(usb->testbed, usb->device, "add");
+        return true;
     }
     umockdev_testbed_uevent(usb->testbed, usb->device, "remove");
     umockdev_testbed_remove_device(usb->testbed, usb->device);
@@ -468,14 +471,24 @@ int main(int argc, char** argv)
     if (mode == "latency" && argc > 4 && std::strcmp(argv[2], "usb") == 0)
     {
 #ifdef ZEL_BENCH_UMOCKDEV
+        if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
+        {
+            setenv("ZEL_PROBE_UNDER_PRELOAD", "1", 1);
+            // The test bed's own uevents need its libudev redirected as well: the probe runs
+            // under umockdev's preload, and the program it starts inherits it, as under
+            // umockdev-wrapper.
+            std::vector<char*> again = {const_cast<char*>("umockdev-wrapper")};
+            for (int i = 0; i < argc; ++i)
+                again.push_back(argv[i]);
+            again.push_back(nullptr);
+            execvp("umockdev-wrapper", again.data());
+            std::fprintf(stderr, "ScreenProbe: umockdev-wrapper did not start\n");
+            return 2;
+        }
         UsbContext usb;
         usb.testbed = umockdev_testbed_new();
-        // The program sees the test bed through umockdev's preload library, as under
-        // umockdev-wrapper.
-        setenv("LD_PRELOAD", "libumockdev-preload.so.0", 1);
         const int result =
             RunLatency("usb", std::atoi(argv[3]), Rest(argc, argv, 4), environ, UsbChange, &usb);
-        unsetenv("LD_PRELOAD");
         g_object_unref(usb.testbed);
         return result;
 #else
