@@ -25,7 +25,12 @@ void UsePngCheckMark(wxCheckBox* box)
 {
 #ifdef __WXGTK3__
     gchar* theme = nullptr;
-    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, nullptr);
+    // GTK_THEME ("Name" or "Name:variant") wins over the setting when set.
+    const char* forced = g_getenv("GTK_THEME");
+    if (forced && *forced)
+        theme = g_strndup(forced, std::strcspn(forced, ":"));
+    else
+        g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, nullptr);
     const char* folder = nullptr;
     if (theme && (std::strcmp(theme, "Adwaita") == 0 || std::strcmp(theme, "Adwaita-dark") == 0))
         folder = "Adwaita";
