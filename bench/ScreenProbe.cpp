@@ -250,10 +250,10 @@ struct Program
     std::vector<double> rssKb;
 };
 
-Program ParseProgram(const std::string& spec)
+Program ParseProgram(const std::string& entry)
 {
     Program program;
-    std::stringstream stream(spec);
+    std::stringstream stream(entry);
     std::string part;
     std::getline(stream, program.label, '|');
     std::getline(stream, part, '|');
