@@ -7,12 +7,12 @@
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/TimerUpdateEvent.h"
 #include "resources/AppResources.h"
-#include "suite/Language.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sysopt.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/xrc/xh_bmp.h>
 #include <wx/xrc/xmlres.h>
 
@@ -79,11 +79,11 @@ bool AwarenessApp::OnInit()
     SetAppName("ZEL Meridan");
     SetVendorName("Morvane");
 
-    SetupLanguage(m_locale);
+    m_language.Setup();
 
     // For a program inside its bundle, the bundle's resources folder.
-    wxLocale::AddCatalogLookupPathPrefix(GetResourceFolder());
-    m_locale.AddCatalog(CatalogName);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetResourceFolder());
+    m_language.AddCatalog(CatalogName);
 
     wxSystemOptions::SetOption("mac.window-plain-transition", 1);
     wxSystemOptions::SetOption("window-default-variant", 1);

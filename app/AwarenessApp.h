@@ -4,10 +4,10 @@
 // a member says otherwise.
 #pragma once
 
+#include "suite/Language.h"
 #include "suite/SuiteCatalogue.h"
 
 #include <wx/app.h>
-#include <wx/intl.h>
 
 class AwarenessDevice;
 class AwarenessFrame;
@@ -56,7 +56,7 @@ public:
 
     wxTimer* GetRefreshTimer() const { return m_refreshTimer; }
     AwarenessDevice* GetDevice() const { return m_device; }
-    wxLocale& GetLocale() { return m_locale; }
+    Language& GetLanguage() { return m_language; }
     bool IsCheckPending() const { return m_checkPending; }
 
 private:
@@ -66,7 +66,7 @@ private:
     void OnTimerUpdate(zelTimerUpdateEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
 
-    wxLocale m_locale;            // current locale from construction on
+    Language m_language;          // the interface language from OnInit on
     wxTimer* m_refreshTimer;      // owned; created in OnInit, deleted in OnExit
     AwarenessDevice* m_device;    // owned; created in OnInit
     bool m_checkPending;          // until the first instrument check has run

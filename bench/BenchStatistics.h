@@ -1,10 +1,7 @@
 // Summaries of repeated measurements for the benchmarks.
 #pragma once
 
-#include <string>
 #include <vector>
 
-double Median(std::vector<double> values);
-
-// Prints "<what>: n=N median=M ms p10=… p90=… min=… max=…" on standard output.
-void PrintStatistics(const std::string& what, const std::vector<double>& millis);
+// The q-quantile (0..1) of `values`, interpolated between neighbours; 0 for no values.
+double Quantile(std::vector<double> values, double q);

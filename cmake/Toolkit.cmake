@@ -19,6 +19,8 @@ target_link_libraries(zel_wx INTERFACE ${wxWidgets_LIBRARIES})
 add_library(zel::wx ALIAS zel_wx)
 
 find_package(PkgConfig REQUIRED)
+# The toolkit's own GTK, for the few native calls it has no wrapper for.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(X11 REQUIRED)
 find_package(Threads REQUIRED)

@@ -65,7 +65,8 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     sizer->Add(introduction, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
-    m_statusText = MakeText(this, ComputeStatusMessage(), SentenceWrap);
+    m_shownStatus = ComputeStatusMessage();
+    m_statusText = MakeText(this, m_shownStatus, SentenceWrap);
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
@@ -103,10 +104,16 @@ NotifierPanel::~NotifierPanel()
 
 void NotifierPanel::ShowStatus(const wxString& message)
 {
+    // One change reaches here up to three times (the application's refresh, the connection
+    // event, the worker's report): only a new sentence is laid out and painted.
+    if (message == m_shownStatus)
+        return;
+    m_shownStatus = message;
     SetWrappedText(m_statusText, message, SentenceWrap);
-    Refresh(true);
+    // No forced Update(): the label's new size would reach the screen in a second paint; the
+    // toolkit's next frame paints the new size and the new text together.
     Layout();
-    Update();
+    Refresh(true);
 }
 
 void NotifierPanel::RefreshStatus()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/string.h>
 
 class StatusRefreshThread;
 class wxHyperlinkCtrl;
@@ -19,7 +20,8 @@ public:
                   long style, const wxString& name);
     ~NotifierPanel() override;
 
-    // Shows the sentence at once, re-wrapped, and repaints.
+    // Shows the sentence at once, re-wrapped, and repaints; does nothing when it is the sentence
+    // already shown.
     void ShowStatus(const wxString& message);
 
     // Shows a freshly computed sentence, retires the current worker (waiting for it) and starts
@@ -42,6 +44,7 @@ private:
     wxStaticText* m_statusText;       // child window
     wxStaticText* m_callToActionText; // child window
     wxHyperlinkCtrl* m_suiteLink;     // child window
+    wxString m_shownStatus;           // the sentence in m_statusText, before wrapping
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,58 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+
+#include <cstring>
+#endif
+
+namespace
+{
+
+// The theme draws the ticked box's mark from an SVG, which makes the toolkit load its SVG loader
+// and that loader's libraries (several megabytes, 10-15 ms) while the window first shows. The
+// theme ships the same mark as a symbolic PNG for when SVG is missing; this box is pointed at it
+// directly. Other themes are left alone: their assets are unknown here.
+void UsePngCheckMark(wxCheckBox* box)
+{
+#ifdef __WXGTK3__
+    gchar* theme = nullptr;
+    // GTK_THEME ("Name" or "Name:variant") wins over the setting when set.
+    const char* forced = g_getenv("GTK_THEME");
+    if (forced && *forced)
+        theme = g_strndup(forced, std::strcspn(forced, ":"));
+    else
+        g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, nullptr);
+    const char* folder = nullptr;
+    if (theme && (std::strcmp(theme, "Adwaita") == 0 || std::strcmp(theme, "Adwaita-dark") == 0))
+        folder = "Adwaita";
+    else if (theme && std::strncmp(theme, "HighContrast", 12) == 0)
+        folder = "HighContrast";
+    g_free(theme);
+    if (!folder)
+        return;
+
+    gchar* css = g_strdup_printf("check:checked { -gtk-icon-source: -gtk-recolor(url("
+                                 "\"resource:///org/gtk/libgtk/theme/%s/assets/"
+                                 "check-symbolic.symbolic.png\")); }",
+                                 folder);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(provider, css, -1, nullptr))
+    {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(box->GetHandle()),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(provider);
+    g_free(css);
+#else
+    (void)box;
+#endif
+}
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(ShowInFuturePanel, wxPanel)
     EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked)
 wxEND_EVENT_TABLE()
@@ -21,6 +73,7 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
     m_checkBox = new wxCheckBox(this, wxID_ANY, _("Show this dialog in the future."),
                                 wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->Add(m_checkBox, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+    UsePngCheckMark(m_checkBox);
     m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
 
     m_closeButton =

@@ -2,9 +2,9 @@
 
 #include "platform/BundleInfo.h"
 #include "platform/Processes.h"
+#include "suite/Language.h"
 
 #include <wx/dir.h>
-#include <wx/intl.h>
 
 wxString GetBundleFolder()
 {
@@ -37,7 +37,7 @@ wxString GetDocumentationLanguage(const wxString& localeName, const wxString& bu
 
 wxString GetDocumentationLanguage()
 {
-    const wxLocale* locale = wxGetLocale();
-    return GetDocumentationLanguage(locale ? locale->GetCanonicalName() : wxString(),
+    const Language* language = Language::GetCurrent();
+    return GetDocumentationLanguage(language ? language->GetCanonicalName() : wxString(),
                                     GetBundleFolder());
 }

@@ -6,6 +6,104 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// "fr_CA.UTF-8@mod" from "fr_CA@mod": the codeset goes before a modifier.
+std::string WithUtf8(const std::string& name)
+{
+    const size_t at = name.find('@');
+    if (at == std::string::npos)
+        return name + ".UTF-8";
+    return name.substr(0, at) + ".UTF-8" + name.substr(at);
+}
+
+// The user's own locale name without its codeset, from the variables the C library reads for
+// all its categories at once; empty when none is set or it is C or POSIX.
+std::string EnvironmentLocale()
+{
+    for (const char* variable : {"LC_ALL", "LANG"})
+    {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        std::string name = value;
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos)
+        {
+            const size_t at = name.find('@', dot);
+            name.erase(dot, at == std::string::npos ? std::string::npos : at - dot);
+        }
+        if (name == "C" || name == "POSIX")
+            return std::string();
+        return name;
+    }
+    return std::string();
+}
+
+std::string LanguagePart(const std::string& name)
+{
+    return name.substr(0, name.find_first_of("_@"));
+}
+
+// The few names under which the C library may hold a UTF-8 locale for `info`, best first. The
+// toolkit's own set-up tries every region of a language in five spellings each (hundreds of
+// file look-ups for English where no English locale is installed); glibc matches the codeset
+// spelling itself, so one spelling per name is enough.
+std::vector<std::string> LocaleCandidates(const wxLanguageInfo& info)
+{
+    const std::string canonical = info.CanonicalName.ToStdString();
+    std::vector<std::string> names;
+    // The user's own locale keeps their regional formats when it is of the chosen language.
+    const std::string own = EnvironmentLocale();
+    if (!own.empty() && LanguagePart(own) == LanguagePart(canonical))
+        names.push_back(own);
+    names.push_back(canonical);
+    names.push_back(info.GetCanonicalWithRegion().ToStdString());
+    if (LanguagePart(canonical) == "en")
+    {
+        // Most systems generate English as en_US only; the C library's own UTF-8 locale is
+        // English too and always present on current systems.
+        names.push_back("en_US");
+        names.push_back("C");
+    }
+
+    std::vector<std::string> candidates;
+    for (const std::string& name : names)
+    {
+        const std::string utf8 = WithUtf8(name);
+        bool seen = false;
+        for (const std::string& known : candidates)
+            seen = seen || known == utf8;
+        if (!seen)
+            candidates.push_back(utf8);
+    }
+    return candidates;
+}
+
+// The first candidate the C library has, tried without changing the process's locale.
+std::string FindCLocale(const std::vector<std::string>& candidates)
+{
+    for (const std::string& name : candidates)
+    {
+        if (locale_t probe = newlocale(LC_ALL_MASK, name.c_str(), locale_t(0)))
+        {
+            freelocale(probe);
+            return name;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
 
 wxString GetResourceFolder()
 {
@@ -54,22 +152,85 @@ const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxStr
     return nullptr;
 }
 
-void SetupLanguage(wxLocale& locale, const std::optional<wxArrayString>& preferred,
-                   const wxString& resourceBase)
+wxString FindSystemLocale(const wxLanguageInfo& info)
 {
-    if (!preferred)
-        return;
-    const wxLanguageInfo* chosen = ChooseLanguage(*preferred, resourceBase);
-    // Init answers false where the system has no C locale for the language; the locale is set
-    // up all the same, and its catalogues still load, so the answer is not used.
-    locale.Init(chosen ? chosen->Language : wxLANGUAGE_ENGLISH, wxLOCALE_LOAD_DEFAULT);
+    return wxString(FindCLocale(LocaleCandidates(info)));
 }
 
-void SetupLanguage(wxLocale& locale)
+Language* Language::s_current = nullptr;
+
+Language::Language() : m_installed(nullptr), m_previous(nullptr) {}
+
+Language::~Language()
+{
+    if (!IsSetUp())
+        return;
+    if (s_current == this)
+        s_current = m_previous;
+    if (wxTranslations::Get() == m_installed)
+    {
+        if (m_previous)
+            m_previous->Install();
+        else
+            wxTranslations::Set(nullptr);
+    }
+    if (!m_previousCLocale.empty())
+        std::setlocale(LC_ALL, m_previousCLocale.c_str());
+}
+
+const Language* Language::GetCurrent()
+{
+    return s_current;
+}
+
+void Language::Setup(const std::optional<wxArrayString>& preferred, const wxString& resourceBase)
+{
+    if (!preferred || IsSetUp())
+        return;
+    const wxLanguageInfo* chosen = ChooseLanguage(*preferred, resourceBase);
+    if (!chosen)
+        chosen = wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH);
+    m_canonicalName = chosen->CanonicalName;
+
+    const wxString system = FindSystemLocale(*chosen);
+    if (!system.empty())
+    {
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        const std::string before = previous ? previous : "C";
+        if (std::setlocale(LC_ALL, system.mb_str()))
+            m_previousCLocale = before;
+    }
+
+    Install();
+    m_previous = s_current;
+    s_current = this;
+}
+
+void Language::Setup()
 {
     wxArrayString preferred;
     std::optional<wxArrayString> stated;
     if (Platform::GetPreferredLanguages(preferred))
         stated = preferred;
-    SetupLanguage(locale, stated, GetResourceFolder());
+    Setup(stated, GetResourceFolder());
+}
+
+void Language::Install()
+{
+    // The toolkit deletes the translations it owns when others replace them, so a language
+    // given back is loaded again rather than kept.
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(m_canonicalName);
+    for (const wxString& domain : m_domains)
+        translations->AddCatalog(domain);
+    wxTranslations::Set(translations);
+    m_installed = translations;
+}
+
+bool Language::AddCatalog(const wxString& domain)
+{
+    if (!IsSetUp() || wxTranslations::Get() != m_installed)
+        return false;
+    m_domains.push_back(domain);
+    return m_installed->AddCatalog(domain);
 }

@@ -1,5 +1,8 @@
 #include "tests/app/ScopedLanguage.h"
 
+#include <wx/arrstr.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 ScopedLanguage::ScopedLanguage(const wxString& code)
@@ -9,9 +12,11 @@ ScopedLanguage::ScopedLanguage(const wxString& code)
         return;
     wxString build;
     wxGetEnv("ZEL_BINARY_DIR", &build);
-    m_locale = std::make_unique<wxLocale>();
-    // Fails where the system lacks the C locale; the catalogue loads all the same.
-    m_locale->Init(info->Language, wxLOCALE_LOAD_DEFAULT);
-    wxLocale::AddCatalogLookupPathPrefix(build + "/ZEL Meridan.app/Contents/Resources/");
-    m_loaded = m_locale->AddCatalog("ZELawareness");
+    const wxString resources = build + "/ZEL Meridan.app/Contents/Resources/";
+    wxArrayString preferred;
+    preferred.push_back(code);
+    m_language = std::make_unique<Language>();
+    m_language->Setup(preferred, resources);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(resources);
+    m_loaded = m_language->AddCatalog("ZELawareness");
 }

@@ -1,8 +1,10 @@
 // The built program's message catalogue in a language of the test's choice, for the object's
-// lifetime (its locale becomes the current one and the previous one comes back afterwards).
+// lifetime (it becomes the current language and the previous one comes back afterwards).
 #pragma once
 
-#include <wx/intl.h>
+#include "suite/Language.h"
+
+#include <wx/string.h>
 
 #include <memory>
 
@@ -16,6 +18,6 @@ public:
     bool IsLoaded() const { return m_loaded; }
 
 private:
-    std::unique_ptr<wxLocale> m_locale;
+    std::unique_ptr<Language> m_language;
     bool m_loaded = false;
 };

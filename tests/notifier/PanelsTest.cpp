@@ -3,10 +3,12 @@
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "notifier/StatusMessage.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/EventCounter.h"
 #include "tests/harness/WaitFor.h"
 #include "widgets/ImageButton.h"
 
@@ -255,6 +257,30 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
     EXPECT_LE(notifier->GetStatusText()->GetSize().GetWidth(), 410);
     EXPECT_EQ(notifier->GetStatusText()->GetFont().GetPointSize(), 10);
     EXPECT_EQ(notifier->GetStatusText()->GetFont().GetFaceName(), "Lucida Grande");
+}
+
+TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
+{
+    NotifierPanel* notifier = MakeContent()->GetNotifierPanel();
+    PumpEvents(100);
+    EventCounter paints(notifier, wxEVT_PAINT);
+
+    // The same sentence again, as the three deliveries of one change bring it.
+    const wxString shown = notifier->GetStatusText()->GetLabelText();
+    for (int i = 0; i < 3; ++i)
+        notifier->ShowStatus(ComputeStatusMessage());
+    PumpEvents(100);
+    EXPECT_EQ(0, paints.GetCount());
+    EXPECT_EQ(shown, notifier->GetStatusText()->GetLabelText());
+
+    RecordingDriver::Get().SetConnected(true);
+    RecordingDriver::Get().SetInstrumentOption("SerialNumber", "4711");
+    for (int i = 0; i < 3; ++i)
+        notifier->ShowStatus(ComputeStatusMessage());
+    PumpEvents(100);
+    EXPECT_EQ(1, paints.GetCount());
+    EXPECT_NE(shown, notifier->GetStatusText()->GetLabelText());
+    EXPECT_NE(wxNOT_FOUND, notifier->GetStatusText()->GetLabelText().Find("4711"));
 }
 
 TEST_F(PanelsTest, Content_EveryTextIsVisibleInsideTheWindow)

@@ -2,14 +2,19 @@
 
 #include "tests/platform/TestSupport.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/translation.h>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -30,6 +35,12 @@ wxString MakeResources(const TestFolder& folder, std::initializer_list<const cha
     for (const char* language : languages)
         wxFileName::Mkdir(base + language, 0755);
     return base;
+}
+
+std::string CurrentCLocale()
+{
+    const char* name = std::setlocale(LC_ALL, nullptr);
+    return name ? name : "";
 }
 
 } // namespace
@@ -85,10 +96,10 @@ TEST(Language, ChoosesTheFirstPreferredLanguageWithResources)
         SCOPED_TRACE(c.name);
         TestFolder folder;
         const wxString base = MakeResources(folder, c.resources);
-        wxLocale locale;
-        SetupLanguage(locale, c.preferred, base);
-        EXPECT_EQ(&locale, wxGetLocale());
-        EXPECT_EQ(c.chosen, wxLocale::GetLanguageCanonicalName(locale.GetLanguage()));
+        Language language;
+        language.Setup(c.preferred, base);
+        EXPECT_EQ(&language, Language::GetCurrent());
+        EXPECT_EQ(wxString(c.chosen), language.GetCanonicalName());
     }
 }
 
@@ -117,10 +128,14 @@ TEST(Language, NoStatedPreferenceLeavesTheLocaleAlone)
 {
     TestFolder folder;
     const wxString base = MakeResources(folder, {"fr"});
-    wxLocale locale;
-    SetupLanguage(locale, std::nullopt, base);
-    EXPECT_EQ(wxLANGUAGE_UNKNOWN, locale.GetLanguage());
-    EXPECT_NE(&locale, wxGetLocale());
+    Language language;
+    const std::string before = CurrentCLocale();
+    const wxTranslations* translations = wxTranslations::Get();
+    language.Setup(std::nullopt, base);
+    EXPECT_FALSE(language.IsSetUp());
+    EXPECT_NE(&language, Language::GetCurrent());
+    EXPECT_EQ(translations, wxTranslations::Get());
+    EXPECT_EQ(before, CurrentCLocale());
 }
 
 TEST(Language, CatalogueTranslatesEvenWithoutTheSystemsLocale)
@@ -131,12 +146,27 @@ TEST(Language, CatalogueTranslatesEvenWithoutTheSystemsLocale)
     const wxString base = MakeResources(folder, {"fr"});
     ASSERT_TRUE(wxCopyFile(ZEL_TEST_CATALOGUE, base + "fr/ZELawareness.mo"));
 
-    wxLocale locale;
-    SetupLanguage(locale, List({"fr-FR"}), base);
-    wxLocale::AddCatalogLookupPathPrefix(base);
-    ASSERT_TRUE(locale.AddCatalog("ZELawareness"));
-    EXPECT_EQ(wxString::FromUTF8("Afficher cette fen\xC3\xAAtre \xC3\xA0 l'avenir."),
-              wxGetTranslation("Show this dialog in the future."));
+    {
+        Language language;
+        language.Setup(List({"fr-FR"}), base);
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(base);
+        ASSERT_TRUE(language.AddCatalog("ZELawareness"));
+        EXPECT_EQ(wxString::FromUTF8("Afficher cette fen\xC3\xAAtre \xC3\xA0 l'avenir."),
+                  wxGetTranslation("Show this dialog in the future."));
+
+        // A language set up inside it takes over, and gives the French one back when it goes.
+        {
+            Language english;
+            english.Setup(List({"en"}), base);
+            EXPECT_EQ(&english, Language::GetCurrent());
+            EXPECT_EQ("Show this dialog in the future.",
+                      wxGetTranslation("Show this dialog in the future."));
+        }
+        EXPECT_EQ(&language, Language::GetCurrent());
+        EXPECT_EQ(wxString::FromUTF8("Afficher cette fen\xC3\xAAtre \xC3\xA0 l'avenir."),
+                  wxGetTranslation("Show this dialog in the future."));
+    }
+    EXPECT_EQ(nullptr, Language::GetCurrent());
 }
 
 TEST(Language, ResourceFolderIsBesideTheProgramsFolder)
@@ -150,4 +180,103 @@ TEST(Language, ResourceFolderIsBesideTheProgramsFolder)
     wxFileName folder = wxFileName::DirName(GetResourceFolder());
     folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     EXPECT_EQ(expected.GetPath(), folder.GetPath());
+}
+
+// Locales compiled once into a private folder that the C library searches instead of the
+// system's (LOCPATH), so that each case sees exactly the locales it names.
+class LanguageCLocale : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TestFolder;
+        std::string command;
+        for (const char* name : {"fr_FR", "fr_CA", "de_DE", "en_US"})
+        {
+            command += "localedef -c -i " + std::string(name) + " -f UTF-8 '" +
+                       s_folder->Sub(wxString(name) + ".utf8").ToStdString() +
+                       "' >/dev/null 2>&1 & ";
+        }
+        command += "wait";
+        s_built = std::system(command.c_str()) == 0 && wxDirExists(s_folder->Sub("fr_FR.utf8")) &&
+                  wxDirExists(s_folder->Sub("fr_CA.utf8")) &&
+                  wxDirExists(s_folder->Sub("de_DE.utf8")) &&
+                  wxDirExists(s_folder->Sub("en_US.utf8"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_built)
+            GTEST_SKIP() << "localedef could not compile the test locales (package locales)";
+    }
+
+    // A LOCPATH folder holding links to the named compiled locales only.
+    wxString Locales(const TestFolder& folder, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            const wxString target = s_folder->Sub(wxString(name) + ".utf8");
+            const wxString link = folder.Sub(wxString(name) + ".utf8");
+            EXPECT_EQ(0, symlink(target.fn_str(), link.fn_str())) << name;
+        }
+        return folder.Path();
+    }
+
+    static TestFolder* s_folder;
+    static bool s_built;
+};
+
+TestFolder* LanguageCLocale::s_folder = nullptr;
+bool LanguageCLocale::s_built = false;
+
+TEST_F(LanguageCLocale, TheChosenLanguagesLocaleIsSetWhereTheSystemHasOne)
+{
+    const struct
+    {
+        const char* name;
+        const char* preferred;
+        const char* lang; // LANG, or null
+        std::initializer_list<const char*> locales;
+        const char* expected; // the C library's locale afterwards; null: unchanged
+    } cases[] = {
+        {"language with its usual region", "fr", nullptr, {"fr_FR", "de_DE"}, "fr_FR.UTF-8"},
+        {"the user's region of that language",
+         "fr",
+         "fr_CA.UTF-8",
+         {"fr_FR", "fr_CA"},
+         "fr_CA.UTF-8"},
+        {"a region named in the preference", "fr-CA", nullptr, {"fr_FR", "fr_CA"}, "fr_CA.UTF-8"},
+        {"the user's locale of another language ignored",
+         "fr",
+         "de_DE.UTF-8",
+         {"fr_FR", "de_DE"},
+         "fr_FR.UTF-8"},
+        {"the user's region not installed", "fr", "fr_CA.UTF-8", {"fr_FR"}, "fr_FR.UTF-8"},
+        {"English as en_US", "ja", nullptr, {"en_US", "fr_FR"}, "en_US.UTF-8"},
+        {"English without an English locale", "en", nullptr, {"fr_FR"}, "C.UTF-8"},
+        {"no locale for the language", "de", nullptr, {"fr_FR"}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestFolder resources;
+        const wxString base = MakeResources(resources, {"fr", "fr_CA", "de"});
+        TestFolder locales;
+        ScopedEnv path("LOCPATH", Locales(locales, c.locales).fn_str());
+        ScopedEnv all("LC_ALL", nullptr);
+        ScopedEnv lang("LANG", c.lang);
+
+        const std::string before = CurrentCLocale();
+        {
+            Language language;
+            language.Setup(List({c.preferred}), base);
+            EXPECT_EQ(c.expected ? std::string(c.expected) : before, CurrentCLocale());
+        }
+        // The language gives the C library's locale back when it goes.
+        EXPECT_EQ(before, CurrentCLocale());
+    }
 }

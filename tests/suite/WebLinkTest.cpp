@@ -102,12 +102,12 @@ TEST(OpenURL, TheErrorBoxIsNotTranslated)
     const wxString base = folder.Sub("Resources/");
     wxFileName::Mkdir(base + "fr", 0755, wxPATH_MKDIR_FULL);
     ASSERT_TRUE(wxCopyFile(ZEL_TEST_CATALOGUE, base + "fr/ZELawareness.mo"));
-    wxLocale locale;
+    Language language;
     wxArrayString french;
     french.push_back("fr");
-    SetupLanguage(locale, french, base);
-    wxLocale::AddCatalogLookupPathPrefix(base);
-    ASSERT_TRUE(locale.AddCatalog("ZELawareness"));
+    language.Setup(french, base);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(base);
+    ASSERT_TRUE(language.AddCatalog("ZELawareness"));
     // The catalogue has both texts, so a translated box would show.
     ASSERT_NE("Failed to open the URL", wxGetTranslation("Failed to open the URL"));
 

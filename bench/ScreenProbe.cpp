@@ -1,0 +1,501 @@
+// Measures what a user sees, from outside the program: the time from starting a program to its
+// window's first pixels on the X screen (X DAMAGE on the program's own top-level window, plus a
+// check of the pixels read back), its peak resident memory, and the time from an instrument
+// change to the window's pixels changing. Runs on the display in DISPLAY; prints one line of
+// figures per measurement for run-benchmarks.sh.
+//
+//   ScreenProbe startup RUNS 'LABEL|MIN_COLOURS|PROGRAM|ARG...' ...
+//       RUNS interleaved rounds after one warm-up round; prints
+//       "startup LABEL n median p90 p99 rss_median_kB rss_p90_kB" per program.
+//   ScreenProbe latency sim CHANGES MERIDAN_SIM PROGRAM [ARG...]
+//   ScreenProbe latency usb CHANGES PROGRAM [ARG...]     (with umockdev)
+//       CHANGES connections and disconnections with random pauses of 50-400 ms between them;
+//       prints "latency sim|usb n median p90 p99 missed".
+#include "bench/BenchStatistics.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef ZEL_BENCH_UMOCKDEV
+#include <umockdev.h>
+#endif
+
+extern char** environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    // Windows come and go while they are watched (a damage on an input-only window, a window
+    // read after it closed): such requests fail harmlessly.
+    return 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& command, char** env = environ)
+{
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env) != 0)
+        return -1;
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+long PeakRssKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// Watches the top-level windows of one process on the screen.
+class Screen
+{
+public:
+    Screen() : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            return;
+        XSetErrorHandler(IgnoreXErrors);
+        int error = 0;
+        m_ok = XDamageQueryExtension(m_display, &m_damageEvent, &error);
+        m_root = DefaultRootWindow(m_display);
+        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~Screen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    bool IsOk() const { return m_display && m_ok; }
+
+    // Forgets every window watched so far; the next process's windows are watched anew.
+    void Reset(pid_t pid)
+    {
+        m_pid = pid;
+        for (const auto& watched : m_damages)
+            XDamageDestroy(m_display, watched.second);
+        m_damages.clear();
+        XSync(m_display, False);
+    }
+
+    // Waits until a window of the process shows pixels that `accept` takes, or the time is up.
+    // Returns the window, or 0.
+    template <typename Accept> Window WaitForPixels(double timeoutMs, Accept accept)
+    {
+        const Clock::time_point start = Clock::now();
+        while (MillisSince(start) < timeoutMs)
+        {
+            if (!XPending(m_display))
+            {
+                pollfd descriptor = {ConnectionNumber(m_display), POLLIN, 0};
+                poll(&descriptor, 1, 5);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == CreateNotify && !event.xcreatewindow.override_redirect)
+            {
+                const Window window = event.xcreatewindow.window;
+                m_damages[window] = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+            }
+            else if (event.type == m_damageEvent + XDamageNotify)
+            {
+                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                XDamageSubtract(m_display, damage.damage, None, None);
+                const Window window = damage.drawable;
+                if (IsOurs(window) && accept(window))
+                    return window;
+            }
+        }
+        return 0;
+    }
+
+    // Watches an existing window too (for a program already running).
+    void Watch(Window window)
+    {
+        if (!m_damages.count(window))
+            m_damages[window] = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+    }
+
+    // Drains what has happened so far without judging it.
+    void Drain()
+    {
+        while (XPending(m_display))
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_damageEvent + XDamageNotify)
+            {
+                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                XDamageSubtract(m_display, damage.damage, None, None);
+            }
+        }
+    }
+
+    // The window's pixels as read back from the screen; empty when it cannot be read.
+    std::vector<unsigned long> Pixels(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes) ||
+            attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+            return {};
+        XImage* image = XGetImage(m_display, window, 0, 0, attributes.width, attributes.height,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<unsigned long> pixels;
+        pixels.reserve(size_t(attributes.width) * attributes.height);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    bool IsOurs(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool ours = false;
+        if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            ours = pid_t(*reinterpret_cast<unsigned long*>(data)) == m_pid;
+        if (data)
+            XFree(data);
+        return ours;
+    }
+
+    Display* m_display;
+    bool m_ok = false;
+    int m_damageEvent = 0;
+    Window m_root = 0;
+    Atom m_pidAtom = None;
+    pid_t m_pid = 0;
+    std::map<Window, Damage> m_damages;
+};
+
+// Really painted: not all black, and with at least `minColours` different colours.
+bool IsPainted(const std::vector<unsigned long>& pixels, size_t minColours)
+{
+    std::set<unsigned long> colours;
+    bool lit = false;
+    for (unsigned long pixel : pixels)
+    {
+        lit = lit || pixel != 0;
+        if (colours.size() < minColours)
+            colours.insert(pixel);
+    }
+    return lit && colours.size() >= minColours;
+}
+
+struct Program
+{
+    std::string label;
+    size_t minColours = 1;
+    std::vector<std::string> command;
+    std::vector<double> millis;
+    std::vector<double> rssKb;
+};
+
+Program ParseProgram(const std::string& entry)
+{
+    Program program;
+    std::stringstream stream(entry);
+    std::string part;
+    std::getline(stream, program.label, '|');
+    std::getline(stream, part, '|');
+    program.minColours = std::strtoul(part.c_str(), nullptr, 10);
+    while (std::getline(stream, part, '|'))
+        program.command.push_back(part);
+    return program;
+}
+
+// One start: exec to accepted pixels, then the peak memory once the window is up.
+bool StartOnce(Screen& screen, Program& program, bool keep)
+{
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Spawn(program.command);
+    if (pid < 0)
+        return false;
+    screen.Reset(pid);
+    double millis = -1;
+    const Window window =
+        screen.WaitForPixels(10000,
+                             [&](Window candidate)
+                             {
+                                 const double at = MillisSince(start);
+                                 if (!IsPainted(screen.Pixels(candidate), program.minColours))
+                                     return false;
+                                 millis = at;
+                                 return true;
+                             });
+    // Start-up is over once the window is up: what it holds a moment later is its peak.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long rss = PeakRssKb(pid);
+    Stop(pid);
+    screen.Reset(0);
+    if (!window)
+        return false;
+    if (keep)
+    {
+        program.millis.push_back(millis);
+        program.rssKb.push_back(double(rss));
+    }
+    return true;
+}
+
+int RunStartup(int runs, std::vector<Program> programs)
+{
+    Screen screen;
+    if (!screen.IsOk())
+    {
+        std::fprintf(stderr, "ScreenProbe: no X display with the DAMAGE extension\n");
+        return 1;
+    }
+    // The first client of a fresh X server pays one-off costs (GL probe, font caches).
+    for (Program& program : programs)
+        StartOnce(screen, program, false);
+    for (int round = 0; round < runs; ++round)
+    {
+        // Interleaved, each round in a rotated order, so that drifts of a shared machine fall
+        // on every program alike.
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            Program& program = programs[(i + round) % programs.size()];
+            if (!StartOnce(screen, program, true))
+                std::fprintf(stderr, "ScreenProbe: %s showed no window\n", program.label.c_str());
+        }
+    }
+    for (const Program& program : programs)
+    {
+        std::printf("startup %s %zu %.2f %.2f %.2f %.0f %.0f\n", program.label.c_str(),
+                    program.millis.size(), Quantile(program.millis, 0.5),
+                    Quantile(program.millis, 0.9), Quantile(program.millis, 0.99),
+                    Quantile(program.rssKb, 0.5), Quantile(program.rssKb, 0.9));
+    }
+    return 0;
+}
+
+// Makes an instrument change; true once it has been started.
+using Change = bool (*)(void* context, bool connect);
+
+int RunLatency(const char* name, int changes, const std::vector<std::string>& command, char** env,
+               Change change, void* context)
+{
+    Screen screen;
+    if (!screen.IsOk())
+    {
+        std::fprintf(stderr, "ScreenProbe: no X display with the DAMAGE extension\n");
+        return 1;
+    }
+    const pid_t pid = Spawn(command, env);
+    if (pid < 0)
+        return 1;
+    screen.Reset(pid);
+    std::vector<unsigned long> shown;
+    const Window window = screen.WaitForPixels(10000,
+                                               [&](Window candidate)
+                                               {
+                                                   shown = screen.Pixels(candidate);
+                                                   return IsPainted(shown, 16);
+                                               });
+    if (!window)
+    {
+        std::fprintf(stderr, "ScreenProbe: the program showed no window\n");
+        Stop(pid);
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screen.Drain();
+    shown = screen.Pixels(window);
+
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> pause(50, 400);
+    std::vector<double> millis;
+    int missed = 0;
+    for (int i = 0; i < changes; ++i)
+    {
+        // Random pauses: a fixed one falls in step with anything periodic in the program.
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        screen.Drain();
+        const Clock::time_point start = Clock::now();
+        if (!change(context, i % 2 == 0))
+            return 1;
+        double at = -1;
+        const Window changed = screen.WaitForPixels(3000,
+                                                    [&](Window candidate)
+                                                    {
+                                                        if (candidate != window)
+                                                            return false;
+                                                        const double when = MillisSince(start);
+                                                        std::vector<unsigned long> now =
+                                                            screen.Pixels(window);
+                                                        if (now.empty() || now == shown)
+                                                            return false;
+                                                        shown = std::move(now);
+                                                        at = when;
+                                                        return true;
+                                                    });
+        if (changed)
+            millis.push_back(at);
+        else
+            ++missed;
+        while (waitpid(-1, nullptr, WNOHANG) > 0)
+        {
+        }
+    }
+    Stop(pid);
+    std::printf("latency %s %zu %.2f %.2f %.2f %d\n", name, millis.size(), Quantile(millis, 0.5),
+                Quantile(millis, 0.9), Quantile(millis, 0.99), missed);
+    return 0;
+}
+
+struct SimContext
+{
+    std::string simulator;
+};
+
+bool SimChange(void* context, bool connect)
+{
+    const auto* sim = static_cast<SimContext*>(context);
+    const std::vector<std::string> command =
+        connect ? std::vector<std::string>{sim->simulator, "connect", "4711"}
+                : std::vector<std::string>{sim->simulator, "disconnect"};
+    return Spawn(command) > 0;
+}
+
+#ifdef ZEL_BENCH_UMOCKDEV
+struct UsbContext
+{
+    UMockdevTestbed* testbed = nullptr;
+    gchar* device = nullptr;
+};
+
+bool UsbChange(void* context, bool connect)
+{
+    auto* usb = static_cast<UsbContext*>(context);
+    if (connect)
+    {
+        usb->device = umockdev_testbed_add_device(
+            usb->testbed, "usb", "meridan", nullptr, "idVendor", "1209", "idProduct", "0001",
+            "serial", "U7734", nullptr, "DEVTYPE", "usb_device", "ID_ZEL_MERIDAN", "1",
+            "ID_SERIAL_SHORT", "U7734", nullptr);
+        if (!usb->device)
+            return false;
+        umockdev_testbed_uevent(usb->testbed, usb->device, "add");
+        return true;
+    }
+    umockdev_testbed_uevent(usb->testbed, usb->device, "remove");
+    umockdev_testbed_remove_device(usb->testbed, usb->device);
+    g_free(usb->device);
+    usb->device = nullptr;
+    return true;
+}
+#endif
+
+std::vector<std::string> Rest(int argc, char** argv, int from)
+{
+    return std::vector<std::string>(argv + from, argv + argc);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "startup" && argc > 3)
+    {
+        std::vector<Program> programs;
+        for (int i = 3; i < argc; ++i)
+            programs.push_back(ParseProgram(argv[i]));
+        return RunStartup(std::atoi(argv[2]), programs);
+    }
+    if (mode == "latency" && argc > 5 && std::strcmp(argv[2], "sim") == 0)
+    {
+        SimContext sim{argv[4]};
+        return RunLatency("sim", std::atoi(argv[3]), Rest(argc, argv, 5), environ, SimChange, &sim);
+    }
+    if (mode == "latency" && argc > 4 && std::strcmp(argv[2], "usb") == 0)
+    {
+#ifdef ZEL_BENCH_UMOCKDEV
+        if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
+        {
+            setenv("ZEL_PROBE_UNDER_PRELOAD", "1", 1);
+            // The test bed's own uevents need its libudev redirected as well: the probe runs
+            // under umockdev's preload, and the program it starts inherits it, as under
+            // umockdev-wrapper.
+            std::vector<char*> again = {const_cast<char*>("umockdev-wrapper")};
+            for (int i = 0; i < argc; ++i)
+                again.push_back(argv[i]);
+            again.push_back(nullptr);
+            execvp("umockdev-wrapper", again.data());
+            std::fprintf(stderr, "ScreenProbe: umockdev-wrapper did not start\n");
+            return 2;
+        }
+        UsbContext usb;
+        usb.testbed = umockdev_testbed_new();
+        const int result =
+            RunLatency("usb", std::atoi(argv[3]), Rest(argc, argv, 4), environ, UsbChange, &usb);
+        g_object_unref(usb.testbed);
+        return result;
+#else
+        std::fprintf(stderr, "ScreenProbe: built without umockdev\n");
+        return 2;
+#endif
+    }
+    std::fprintf(stderr, "usage: see the comment at the top of bench/ScreenProbe.cpp\n");
+    return 2;
+}
