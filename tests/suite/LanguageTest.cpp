@@ -118,9 +118,9 @@ TEST(Language, BuiltBundleOffersEnglishAsWellAsItsTranslations)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.preferred[0]);
-        wxLocale locale;
-        SetupLanguage(locale, c.preferred, ZEL_BUNDLE_RESOURCES);
-        EXPECT_EQ(c.chosen, wxLocale::GetLanguageCanonicalName(locale.GetLanguage()));
+        Language language;
+        language.Setup(c.preferred, ZEL_BUNDLE_RESOURCES);
+        EXPECT_EQ(wxString(c.chosen), language.GetCanonicalName());
     }
 }
 
