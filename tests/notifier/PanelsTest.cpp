@@ -262,8 +262,16 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
 TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
 {
     NotifierPanel* notifier = MakeContent()->GetNotifierPanel();
-    PumpEvents(100);
     EventCounter paints(notifier, wxEVT_PAINT);
+    // A new window's own paints, the window manager's activation among them, can come a good
+    // while after it is shown: wait until they stop.
+    int seen = -1;
+    while (seen != paints.GetCount())
+    {
+        seen = paints.GetCount();
+        PumpEvents(1000);
+    }
+    paints.Clear();
 
     // The same sentence again, as the three deliveries of one change bring it.
     const wxString shown = notifier->GetStatusText()->GetLabelText();
