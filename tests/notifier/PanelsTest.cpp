@@ -26,7 +26,9 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -281,12 +283,26 @@ TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
     EXPECT_EQ(0, paints.GetCount());
     EXPECT_EQ(shown, notifier->GetStatusText()->GetLabelText());
 
+    // A new sentence is painted once. A sentence of another line count moves the controls below
+    // it, and GTK may paint the place they moved to in a frame of its own, away from the text.
+    auto painted = std::make_shared<std::vector<wxRect>>();
+    notifier->Bind(wxEVT_PAINT,
+                   [notifier, painted](wxPaintEvent& event)
+                   {
+                       painted->push_back(notifier->GetUpdateRegion().GetBox());
+                       event.Skip();
+                   });
     RecordingDriver::Get().SetConnected(true);
     RecordingDriver::Get().SetInstrumentOption("SerialNumber", "4711");
     for (int i = 0; i < 3; ++i)
         notifier->ShowStatus(ComputeStatusMessage());
     PumpEvents(100);
-    EXPECT_EQ(1, paints.GetCount());
+    const wxRect sentence = notifier->GetStatusText()->GetRect();
+    int sentencePaints = 0;
+    for (const wxRect& area : *painted)
+        sentencePaints += area.Intersects(sentence) ? 1 : 0;
+    EXPECT_EQ(1, sentencePaints);
+    EXPECT_LE(paints.GetCount(), 2);
     EXPECT_NE(shown, notifier->GetStatusText()->GetLabelText());
     EXPECT_NE(wxNOT_FOUND, notifier->GetStatusText()->GetLabelText().Find("4711"));
 }
