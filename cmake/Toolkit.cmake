@@ -2,20 +2,20 @@
 # headers as system includes so that its own warnings stay out of ours.
 # zel::wxbase is the toolkit's base library alone (strings, files, configuration), for code that
 # a program without windows links; zel::wx is everything the program uses.
+function(zel_wrap_toolkit target)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} INTERFACE ${wxWidgets_DEFINITIONS})
+  target_compile_options(${target} INTERFACE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()
+
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)
-add_library(zel_wxbase INTERFACE)
-target_include_directories(zel_wxbase SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(zel_wxbase INTERFACE ${wxWidgets_DEFINITIONS})
-target_compile_options(zel_wxbase INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(zel_wxbase INTERFACE ${wxWidgets_LIBRARIES})
+zel_wrap_toolkit(zel_wxbase)
 add_library(zel::wxbase ALIAS zel_wxbase)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xrc html xml)
-add_library(zel_wx INTERFACE)
-target_include_directories(zel_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(zel_wx INTERFACE ${wxWidgets_DEFINITIONS})
-target_compile_options(zel_wx INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(zel_wx INTERFACE ${wxWidgets_LIBRARIES})
+zel_wrap_toolkit(zel_wx)
 add_library(zel::wx ALIAS zel_wx)
 
 find_package(PkgConfig REQUIRED)

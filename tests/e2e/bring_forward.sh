@@ -7,18 +7,9 @@ sim disconnect
 start_program
 wait_for_window
 
-# Another program's window, opened after ours and given the focus (xmessage does not say
-# which process it belongs to: found by its title).
-xmessage -name other -title "Other program" -geometry 500x400+0+0 "another program" &
-other_pid=$!
-extra_pids=$other_pid
-other=""
-for _ in $(seq 1 100); do
-    other=$(xdotool search --onlyvisible --name "^Other program\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$other" ] && break
-    sleep 0.1
-done
-[ -n "$other" ] || fail "the other program's window did not open"
+# Another program's window, opened after ours and given the focus.
+open_other_window other "Other program" 500x400+0+0
+other=$other_window
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 
 is_in_front()

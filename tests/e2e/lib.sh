@@ -304,6 +304,22 @@ crop()
 
 sim() { "$ZEL_SIM" "$@" >/dev/null; }
 
+# open_other_window NAME TITLE GEOMETRY: another program's window (xmessage), which the cleanup
+# closes; its id is left in other_window. xmessage does not say which process it belongs to, so
+# it is found by its title.
+open_other_window()
+{
+    xmessage -name "$1" -title "$2" -geometry "$3" "another program" &
+    extra_pids="${extra_pids:-} $!"
+    other_window=""
+    for _ in $(seq 1 100); do
+        other_window=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$other_window" ] && return 0
+        sleep 0.1
+    done
+    fail "the other program's window did not open"
+}
+
 settings_value()
 {
     [ -f "$SETTINGS_FILE" ] || return 0

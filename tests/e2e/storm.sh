@@ -12,15 +12,8 @@ readonly FINAL_STATE_MS=500
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Another program's normal window titled as ours, out of the way of our centred window.
-xmessage -name decoy -title "$TITLE" -geometry 200x80-0-0 "not the program" &
-extra_pids=$!
-decoy=""
-for _ in $(seq 1 100); do
-    decoy=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$decoy" ] && break
-    sleep 0.1
-done
-[ -n "$decoy" ] || fail "the other program's window did not open"
+open_other_window decoy "$TITLE" 200x80-0-0
+decoy=$other_window
 xprop -id "$decoy" -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
 
 # One storm while the program starts: notifications reach it while it builds its service.
