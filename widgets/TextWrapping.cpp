@@ -73,12 +73,48 @@ std::vector<Unit> SplitIntoUnits(const wxString& paragraph)
     return units;
 }
 
+// The window's text extent, each text measured once in a row: the greedy fill asks again for
+// the line it has just measured, and every measurement lays the text out afresh (most of a new
+// sentence's time on the main thread).
+class LineMeasure
+{
+public:
+    explicit LineMeasure(const wxWindow* window) : m_window(window) {}
+
+    int Width(const wxString& text)
+    {
+        for (const Measured& measured : m_last)
+        {
+            if (measured.valid && measured.text == text)
+                return measured.width;
+        }
+        Measured& slot = m_last[m_next];
+        m_next = (m_next + 1) % 2;
+        slot.text = text;
+        slot.width = m_window->GetTextExtent(text).GetWidth();
+        slot.valid = true;
+        return slot.width;
+    }
+
+private:
+    struct Measured
+    {
+        wxString text;
+        int width = 0;
+        bool valid = false;
+    };
+
+    const wxWindow* m_window;
+    // The candidate line and the word on its own: the two the fill may ask for next.
+    Measured m_last[2];
+    size_t m_next = 0;
+};
+
 // The number of leading characters of `text` that fit `width`, at least one.
-size_t FittingPrefixLength(const wxWindow* window, const wxString& text, int width)
+size_t FittingPrefixLength(LineMeasure& measure, const wxString& text, int width)
 {
     size_t length = 1;
-    while (length < text.length() &&
-           window->GetTextExtent(text.Left(length + 1)).GetWidth() <= width)
+    while (length < text.length() && measure.Width(text.Left(length + 1)) <= width)
         ++length;
     return length;
 }
@@ -90,6 +126,7 @@ namespace Helper
 
 wxString WrapText(const wxWindow* window, const wxString& text, int width)
 {
+    LineMeasure measure(window);
     wxString wrapped;
     wxStringTokenizer paragraphs(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     bool firstParagraph = true;
@@ -107,8 +144,8 @@ wxString WrapText(const wxWindow* window, const wxString& text, int width)
             // A word wider than the whole width (a long serial number) would be clipped on any
             // line: it goes on where the line has room and is broken where the width ends, which
             // keeps the text as short as it can be.
-            if (line.empty() || window->GetTextExtent(candidate).GetWidth() <= width ||
-                window->GetTextExtent(unit.text).GetWidth() > width)
+            if (line.empty() || measure.Width(candidate) <= width ||
+                measure.Width(unit.text) > width)
             {
                 line = candidate;
             }
@@ -117,9 +154,9 @@ wxString WrapText(const wxWindow* window, const wxString& text, int width)
                 wrapped += line + '\n';
                 line = unit.text;
             }
-            while (line.length() > 1 && window->GetTextExtent(line).GetWidth() > width)
+            while (line.length() > 1 && measure.Width(line) > width)
             {
-                const size_t fits = FittingPrefixLength(window, line, width);
+                const size_t fits = FittingPrefixLength(measure, line, width);
                 wxString piece = line.Left(fits);
                 line = line.Mid(fits);
                 // A break that falls on the space before the word drops that space.

@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -13,6 +15,30 @@ wxArrayString LinesOf(const wxString& text)
 {
     return wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY_ALL);
 }
+
+// Ten pixels a character, and the texts measured, in order.
+class CountingText : public wxStaticText
+{
+public:
+    explicit CountingText(wxWindow* parent) : wxStaticText(parent, wxID_ANY, "") {}
+
+    mutable std::vector<wxString> m_measured;
+
+protected:
+    void DoGetTextExtent(const wxString& text, int* x, int* y, int* descent, int* leading,
+                         const wxFont*) const override
+    {
+        m_measured.push_back(text);
+        if (x)
+            *x = 10 * static_cast<int>(text.length());
+        if (y)
+            *y = 12;
+        if (descent)
+            *descent = 2;
+        if (leading)
+            *leading = 0;
+    }
+};
 
 } // namespace
 
@@ -94,4 +120,34 @@ TEST_F(TextWrappingTest, CharacterWiderThanTheWidthStaysOnALineOfItsOwn)
 {
     EXPECT_EQ(Helper::WrapText(m_measure, "WW", 1), "W\nW");
     EXPECT_EQ(Helper::WrapText(m_measure, "W", 1), "W");
+}
+
+// Every measurement lays the text out anew, and a new status sentence waited for each of them
+// twice: the fill measured the line it had just measured once more.
+TEST_F(TextWrappingTest, MeasuresNoTextTwiceInARow)
+{
+    auto* counting = new CountingText(m_frame);
+    const struct
+    {
+        const char* text;
+        int width;
+        const char* wrapped;
+    } cases[] = {
+        {"alpha beta gamma", 100, "alpha beta\ngamma"},
+        {"Did you know that your instrument (4711) can also be used", 200,
+         "Did you know that\nyour instrument\n(4711) can also be\nused"},
+        {"ab ABCDEFGHIJ xy", 50, "ab AB\nCDEFG\nHIJ\nxy"},
+        {"one\ntwo three", 70, "one\ntwo\nthree"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        counting->m_measured.clear();
+        EXPECT_EQ(Helper::WrapText(counting, wxString::FromUTF8(c.text), c.width),
+                  wxString::FromUTF8(c.wrapped));
+        EXPECT_FALSE(counting->m_measured.empty());
+        const std::vector<wxString>& measured = counting->m_measured;
+        for (size_t i = 1; i < measured.size(); ++i)
+            EXPECT_NE(measured[i], measured[i - 1]) << "measured again at " << i;
+    }
 }
