@@ -255,10 +255,9 @@ within()
 }
 
 # A screenshot of the program's window (its client area, menu bar included) as PNG.
-screenshot()
-{
-    /usr/bin/import -window "$app_window" "png:$1" 2>/dev/null || fail "no screenshot of the window"
-}
+# try_screenshot is false while the window cannot be read, for example as it is being restored.
+try_screenshot() { /usr/bin/import -window "$app_window" "png:$1" 2>/dev/null; }
+screenshot() { try_screenshot "$1" || fail "no screenshot of the window"; }
 
 # The pixels of a PNG as "x y r g b" lines (8 bits each).
 pixels()

@@ -36,10 +36,10 @@ start_mocked()
         -- "$wrapper" "$ZEL_PROGRAM"
 }
 
+# Polled while the window comes forward: a window not readable yet is not the picture yet.
 shot_equals()
 {
-    screenshot "$work/now.png"
-    [ "$(differing_pixels "$1" "$work/now.png")" -eq 0 ]
+    try_screenshot "$work/now.png" && [ "$(differing_pixels "$1" "$work/now.png")" -eq 0 ]
 }
 
 is_in_front()
