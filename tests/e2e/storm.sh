@@ -34,9 +34,8 @@ program_running || fail "the program ended during the storm at its start"
 pass_case "the program survived a storm while it started"
 
 # What the final state looks like (once it no longer changes), and that it looks different from
-# the states of the storm.
-sim connect 4712
-screenshot "$work/final.png"
+# the states of the storm. A program still busy after the storm may show the state before for a
+# while: the final picture is taken only once the window has left the disconnected one.
 settled()
 {
     sleep 0.3
@@ -45,7 +44,18 @@ settled()
     cp "$work/now.png" "$work/final.png"
     return 1
 }
+sim disconnect
+screenshot "$work/final.png"
 within 10 settled || fail "the window does not settle after the storm at its start"
+cp "$work/final.png" "$work/disconnected.png"
+sim connect 4712
+left_disconnected()
+{
+    screenshot "$work/final.png"
+    [ "$(differing_pixels "$work/disconnected.png" "$work/final.png")" -ne 0 ]
+}
+within 10 left_disconnected || fail "the window does not show the connection after the storm"
+within 10 settled || fail "the window does not settle on the connection after the storm"
 shows_final()
 {
     screenshot "$work/now.png"
