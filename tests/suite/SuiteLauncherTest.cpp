@@ -1,6 +1,7 @@
 #include "suite/SuiteLauncher.h"
 
 #include "platform/Opener.h"
+#include "platform/Processes.h"
 #include "suite/CommandLineFile.h"
 #include "tests/platform/TestSupport.h"
 
@@ -9,6 +10,10 @@
 #include <wx/filename.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -200,6 +205,14 @@ TEST(CheckSuiteProcesses, WaitsWhileASuiteProcessRuns)
             CopyExecutable("/bin/sleep", program);
             child = std::make_unique<ScopedChild>(
                 program, std::vector<std::string>{std::string(program.fn_str()), "30"});
+            // Counted only once the process list shows it under its new name.
+            for (int i = 0; i < 500; ++i)
+            {
+                const std::vector<std::string> names = Platform::ListProcessNames();
+                if (std::find(names.begin(), names.end(), c.running) != names.end())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
 
         int pauses = 0;
