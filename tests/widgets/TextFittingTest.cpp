@@ -1,5 +1,6 @@
 #include "widgets/TextFitting.h"
 
+#include "tests/widgets/MeasuredWindow.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,33 +17,6 @@ using Helper::ShortenPath;
 
 namespace
 {
-
-// A window whose text extent is a rule of the test's choosing (10 pixels per character unless
-// told otherwise), recording every string it measures.
-class MeasuredWindow : public wxWindow
-{
-public:
-    explicit MeasuredWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY) {}
-
-    std::function<int(const wxString&)> m_rule = [](const wxString& s)
-    { return 10 * static_cast<int>(s.length()); };
-    mutable std::vector<wxString> m_measured;
-
-protected:
-    void DoGetTextExtent(const wxString& string, int* x, int* y, int* descent, int* externalLeading,
-                         const wxFont*) const override
-    {
-        m_measured.push_back(string);
-        if (x)
-            *x = m_rule(string);
-        if (y)
-            *y = 12;
-        if (descent)
-            *descent = 0;
-        if (externalLeading)
-            *externalLeading = 0;
-    }
-};
 
 class TextFittingTest : public FrameTest
 {

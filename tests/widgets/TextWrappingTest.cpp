@@ -1,3 +1,4 @@
+#include "tests/widgets/MeasuredWindow.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/TextWrapping.h"
 
@@ -15,30 +16,6 @@ wxArrayString LinesOf(const wxString& text)
 {
     return wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY_ALL);
 }
-
-// Ten pixels a character, and the texts measured, in order.
-class CountingText : public wxStaticText
-{
-public:
-    explicit CountingText(wxWindow* parent) : wxStaticText(parent, wxID_ANY, "") {}
-
-    mutable std::vector<wxString> m_measured;
-
-protected:
-    void DoGetTextExtent(const wxString& text, int* x, int* y, int* descent, int* leading,
-                         const wxFont*) const override
-    {
-        m_measured.push_back(text);
-        if (x)
-            *x = 10 * static_cast<int>(text.length());
-        if (y)
-            *y = 12;
-        if (descent)
-            *descent = 2;
-        if (leading)
-            *leading = 0;
-    }
-};
 
 } // namespace
 
@@ -126,7 +103,7 @@ TEST_F(TextWrappingTest, CharacterWiderThanTheWidthStaysOnALineOfItsOwn)
 // twice: the fill measured the line it had just measured once more.
 TEST_F(TextWrappingTest, MeasuresNoTextTwiceInARow)
 {
-    auto* counting = new CountingText(m_frame);
+    auto* counting = new MeasuredWindow(m_frame);
     const struct
     {
         const char* text;
