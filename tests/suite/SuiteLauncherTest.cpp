@@ -61,6 +61,19 @@ struct OpenRequest
     wxArrayString documents;
 };
 
+// A process just started may not show in the process list under its new name at once: the
+// checks count only once it does (for at most five seconds).
+void WaitUntilListed(const std::string& name)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        const std::vector<std::string> names = Platform::ListProcessNames();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 TEST_F(SuiteLauncherTest, LaunchesOnlyKnownIdsWhoseFolderExists)
@@ -205,14 +218,7 @@ TEST(CheckSuiteProcesses, WaitsWhileASuiteProcessRuns)
             CopyExecutable("/bin/sleep", program);
             child = std::make_unique<ScopedChild>(
                 program, std::vector<std::string>{std::string(program.fn_str()), "30"});
-            // Counted only once the process list shows it under its new name.
-            for (int i = 0; i < 500; ++i)
-            {
-                const std::vector<std::string> names = Platform::ListProcessNames();
-                if (std::find(names.begin(), names.end(), c.running) != names.end())
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            WaitUntilListed(c.running);
         }
 
         int pauses = 0;
@@ -228,6 +234,7 @@ TEST(CheckSuiteProcesses, ReportsAProcessThatEndsDuringThePause)
     CopyExecutable("/bin/sleep", program);
     auto child = std::make_unique<ScopedChild>(
         program, std::vector<std::string>{std::string(program.fn_str()), "30"});
+    WaitUntilListed("ZEL Chromaset Help");
 
     int pauses = 0;
     EXPECT_TRUE(CheckSuiteProcesses(
