@@ -25,8 +25,6 @@
 namespace
 {
 
-const auto kLatency = std::chrono::milliseconds(100);
-
 Recorder g_main;
 Recorder g_first;
 Recorder g_second;
@@ -54,7 +52,7 @@ void RunSimOk(const std::vector<std::string>& args)
 
 } // namespace
 
-TEST(DriverNotifications, Handler_GetsEachSimulatorChangeWithin100ms)
+TEST(DriverNotifications, Handler_GetsEachSimulatorChangePromptly)
 {
     RunSimOk({"disconnect"});
     ASSERT_EQ(I1_RegisterDeviceMessageHandler(RecordMain), I1_OK);
@@ -82,7 +80,7 @@ TEST(DriverNotifications, Handler_GetsEachSimulatorChangeWithin100ms)
         EXPECT_EQ(g_main.Take(step.codes.size(), &last), step.codes);
         if (!step.codes.empty())
         {
-            EXPECT_LE(last - changed, kLatency);
+            EXPECT_LE(last - changed, kPromptly);
         }
     }
 }
@@ -178,7 +176,7 @@ TEST(DriverNotifications, Watcher_FollowsAStateFolderMadeLaterClosedAndRemoved)
         const Clock::time_point changed = Clock::now();
         Clock::time_point last;
         EXPECT_EQ(g_first.Take(step.codes.size(), &last), step.codes);
-        EXPECT_LE(last - changed, kLatency);
+        EXPECT_LE(last - changed, kPromptly);
     }
 }
 

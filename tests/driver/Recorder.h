@@ -12,6 +12,12 @@
 
 using Clock = std::chrono::steady_clock;
 
+// How soon a change must be announced. Nothing polls, so a change arrives as soon as the driver's
+// thread is scheduled (a few milliseconds); the bound leaves room for sanitizer builds on a busy
+// machine, where 100 ms was seen to be too little. That the thread has no period of its own is
+// what the idle watcher test shows.
+const auto kPromptly = std::chrono::milliseconds(500);
+
 // Collects the codes a handler receives, with the time each arrived.
 class Recorder
 {

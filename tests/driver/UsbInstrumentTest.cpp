@@ -20,8 +20,6 @@
 namespace
 {
 
-const auto kLatency = std::chrono::milliseconds(100);
-
 Recorder g_usb;
 
 void RecordUsb(int32_t code, int32_t)
@@ -66,7 +64,7 @@ protected:
         return r.status == 0;
     }
 
-    // Runs each step and checks the codes it brings, within kLatency, and the serial after it.
+    // Runs each step and checks the codes it brings, within kPromptly, and the serial after it.
     struct Step
     {
         const char* what;
@@ -85,7 +83,7 @@ protected:
             EXPECT_EQ(g_usb.Take(step.codes.size(), &last), step.codes);
             if (!step.codes.empty())
             {
-                EXPECT_LE(last - changed, kLatency);
+                EXPECT_LE(last - changed, kPromptly);
             }
             EXPECT_EQ(SerialOf(driver), step.serial);
             EXPECT_EQ(driver.IsConnected(), step.serial == "(none)" ? I1_ERR_NOT_CONNECTED : I1_OK);
