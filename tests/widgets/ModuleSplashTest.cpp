@@ -165,15 +165,16 @@ protected:
         WaitFor([&] { return m_frame->IsActive(); }, 2000);
     }
 
-    // A splash from a list the caller discards at once.
+    // A splash from a list the caller discards at once; null when it closed itself while it was
+    // coming up (it closes when it loses the focus, as it can to a window manager gone astray).
     ModuleSplash* Open()
     {
         wxArrayString lines = Lines({"", "", "ZEL Meridan", "Version 9"});
-        auto* splash = new ModuleSplash(wxID_ANY, lines);
+        m_splash = new ModuleSplash(wxID_ANY, lines);
         lines.Clear();
-        m_splash = splash;
-        WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 2000);
-        return splash;
+        WaitFor([&] { return !m_splash || (m_splash->IsShownOnScreen() && m_splash->IsActive()); },
+                2000);
+        return m_splash.get();
     }
 
     bool ClosesWithin(int ms)
@@ -187,6 +188,7 @@ protected:
 TEST_F(ModuleSplashTest, Opens_CentredWithTheMouseCaptureAndItsOwnCopyOfTheLines)
 {
     ModuleSplash* splash = Open();
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
     EXPECT_EQ(splash->GetLines(), Lines({"", "", "ZEL Meridan", "Version 9"}));
     EXPECT_EQ(splash->GetClientSize(), wxSize(440, 100));
     EXPECT_TRUE(splash->HasCapture());
@@ -203,6 +205,7 @@ TEST_F(ModuleSplashTest, Opens_CentredWithTheMouseCaptureAndItsOwnCopyOfTheLines
 TEST_F(ModuleSplashTest, Closes_OnAClickAnywhereAndGivesTheFocusBack)
 {
     ModuleSplash* splash = Open();
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
     // A corner of the screen where no window of the test lies.
     const wxRect screen = wxDisplay(splash).GetGeometry();
     wxUIActionSimulator sim;
@@ -226,6 +229,7 @@ TEST_F(ModuleSplashTest, Closes_OnAKeyThatTypesOrEscapeOrReturnButNotOnAModifier
     {
         SCOPED_TRACE(c.key);
         ModuleSplash* splash = Open();
+        ASSERT_TRUE(splash) << "it closed itself while coming up";
         ASSERT_TRUE(splash->IsActive());
         ASSERT_TRUE(wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == splash);
         wxUIActionSimulator sim;
@@ -249,6 +253,7 @@ TEST_F(ModuleSplashTest, Closes_OnAKeyThatTypesOrEscapeOrReturnButNotOnAModifier
 TEST_F(ModuleSplashTest, Closes_WhenAnotherWindowIsActivated)
 {
     ModuleSplash* splash = Open();
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
     ASSERT_TRUE(splash->IsActive());
     auto* other = new wxFrame(nullptr, wxID_ANY, "other");
     other->Show();
@@ -261,6 +266,7 @@ TEST_F(ModuleSplashTest, Closes_WhenAnotherWindowIsActivated)
 TEST_F(ModuleSplashTest, Closes_OnAClickOnItself)
 {
     ModuleSplash* splash = Open();
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
     const wxRect box = splash->GetScreenRect();
     wxUIActionSimulator sim;
     sim.MouseMove(box.GetLeft() + 200, box.GetTop() + 50);
