@@ -246,6 +246,10 @@ int ModuleSplash::KeyFilter::FilterEvent(wxEvent& event)
         return Event_Skip;
     if (!ClosesTheSplash(static_cast<const wxKeyEvent&>(event)))
         return Event_Skip;
+    // Closed, the splash lives on until the next idle time: a key typed meanwhile is the
+    // program's again.
+    if (wxTheApp && wxTheApp->IsScheduledForDestruction(m_splash))
+        return Event_Skip;
     // The key closes the splash and goes no further: Return must not also close the window
     // that opened it.
     m_splash->Close(false);

@@ -273,3 +273,26 @@ TEST_F(ModuleSplashTest, Closes_OnAClickOnItself)
     sim.MouseClick();
     EXPECT_TRUE(ClosesWithin(2000));
 }
+
+// Closing only schedules the splash's destruction: a key typed before that happens (Escape, then
+// Return at once) belongs to the program again, not to the splash on its way out.
+TEST_F(ModuleSplashTest, KeysGoToTheProgramOnlyOnceItIsClosed)
+{
+    ModuleSplash* splash = Open();
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
+    int returns = 0;
+    m_frame->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent&) { ++returns; });
+    const auto pressReturn = [&]
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(key);
+    };
+    pressReturn();
+    EXPECT_EQ(returns, 0) << "the open splash let Return through";
+    ASSERT_TRUE(m_splash) << "Return did not close it";
+    pressReturn();
+    EXPECT_EQ(returns, 1) << "the closing splash kept Return";
+    EXPECT_TRUE(ClosesWithin(2000));
+}
