@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
 # Starts a virtual X display and a window manager for the GUI tests.
 # Usage: start-display.sh STATE_DIR
-# Writes STATE_DIR/display (":N"), STATE_DIR/xvfb.pid and STATE_DIR/wm.pid.
+# Writes STATE_DIR/display (":N"), STATE_DIR/xvfb.pid and STATE_DIR/wm.pid, and with a session bus
+# STATE_DIR/bus (its address) and STATE_DIR/bus.pid.
 set -eu
 state=$1
 mkdir -p "$state"
-rm -f "$state/display" "$state/xvfb.pid" "$state/wm.pid" "$state/displayfd"
+rm -f "$state/display" "$state/xvfb.pid" "$state/wm.pid" "$state/displayfd" "$state/bus" \
+    "$state/bus.pid"
+
+# A session bus of the display's own, as a desktop session has one. Without it the first GTK
+# program on the display starts one through X itself, which outlives it and keeps a tracing
+# parent (strace -f) waiting: what a test saw depended on whether it came first. The services it
+# starts on demand get a home of their own here, never the user's.
+if command -v dbus-daemon >/dev/null; then
+    mkdir -p "$state/bus-home"
+    chmod 700 "$state/bus-home"
+    HOME="$state/bus-home" XDG_CONFIG_HOME="$state/bus-home/.config" \
+        XDG_RUNTIME_DIR="$state/bus-home" \
+        dbus-daemon --session --fork --nosyslog --print-address=4 --print-pid=5 \
+        4>"$state/bus" 5>"$state/bus.pid" </dev/null >/dev/null 2>&1 ||
+        rm -f "$state/bus" "$state/bus.pid"
+fi
 
 # Xvfb picks a free display itself and reports its number on the descriptor given.
 exec 3>"$state/displayfd"

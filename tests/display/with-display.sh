@@ -10,6 +10,10 @@ DISPLAY=$(cat "$state/display")
 export DISPLAY
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+if [ -s "$state/bus" ]; then
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 
 private=$(mktemp -d)
 mkdir -p "$private/home" "$private/config" "$private/runtime"
