@@ -41,8 +41,10 @@ if [ -z "$pid" ]; then
     trap cleanup EXIT
     "$top/tests/display/start-display.sh" "$state" >/dev/null
     mkdir -m 700 "$state/runtime"
-    DISPLAY=$(cat "$state/display") XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 \
-        NO_AT_BRIDGE=1 "$program" >"$state/program.log" 2>&1 &
+    bus=()
+    [ -s "$state/bus" ] && bus=("DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")")
+    env DISPLAY="$(cat "$state/display")" XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 \
+        NO_AT_BRIDGE=1 "${bus[@]}" "$program" >"$state/program.log" 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do
         DISPLAY=$(cat "$state/display") xdotool search --onlyvisible --pid "$pid" \
