@@ -34,21 +34,21 @@ if [ -z "$pid" ]; then
     state=$(mktemp -d)
     cleanup()
     {
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        # The program ends by the signal, which is no failure of ours (set -e).
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && { wait "$pid" 2>/dev/null || true; }
         "$top/tests/display/stop-display.sh" "$state"
         rm -rf "$state"
     }
     trap cleanup EXIT
     "$top/tests/display/start-display.sh" "$state" >/dev/null
     mkdir -m 700 "$state/runtime"
-    bus=()
-    [ -s "$state/bus" ] && bus=("DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")")
-    env DISPLAY="$(cat "$state/display")" XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 \
-        NO_AT_BRIDGE=1 "${bus[@]}" "$program" >"$state/program.log" 2>&1 &
+    mapfile -t display_env < <("$top/tests/display/display-env.sh" "$state")
+    export "${display_env[@]}"
+    XDG_RUNTIME_DIR="$state/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+        "$program" >"$state/program.log" 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do
-        DISPLAY=$(cat "$state/display") xdotool search --onlyvisible --pid "$pid" \
-            --name '^ZEL Meridan$' >/dev/null 2>&1 && break
+        xdotool search --onlyvisible --pid "$pid" --name '^ZEL Meridan$' >/dev/null 2>&1 && break
         sleep 0.1
     done
     # Past the start-up's own work.

@@ -5,15 +5,11 @@
 set -u
 state=$1
 shift
-[ -s "$state/display" ] || { echo "no test display is running ($state)" >&2; exit 1; }
-DISPLAY=$(cat "$state/display")
-export DISPLAY
+mapfile -t display_env < <("$(dirname "$0")/display-env.sh" "$state")
+[ ${#display_env[@]} -gt 0 ] || exit 1
+export "${display_env[@]}"
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
-if [ -s "$state/bus" ]; then
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")
-    export DBUS_SESSION_BUS_ADDRESS
-fi
 
 private=$(mktemp -d)
 mkdir -p "$private/home" "$private/config" "$private/runtime"

@@ -89,8 +89,8 @@ open_about_box
 /usr/bin/import -window "$about" "png:$work/about-installed.png"
 # A key closes the About box; Return then ends the program, and strace with it.
 xdotool key Escape
-within 5 sh -c "! xwininfo -id $about 2>/dev/null | grep -q IsViewable" ||
-    fail "Escape did not close the About box"
+about_gone() { ! is_viewable "$about" 2>/dev/null; }
+within 5 about_gone || fail "Escape did not close the About box"
 focus_window
 xdotool key Return
 expect_clean_exit "Return in the program started by its desktop entry"
