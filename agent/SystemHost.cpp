@@ -1,6 +1,6 @@
 #include "agent/SystemHost.h"
 
-#include "notifier/NotifierSettings.h"
+#include "settings/NotifierSettings.h"
 
 #include <signal.h>
 #include <spawn.h>

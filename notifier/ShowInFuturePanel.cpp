@@ -1,7 +1,7 @@
 #include "notifier/ShowInFuturePanel.h"
 
 #include "app/WindowIds.h"
-#include "notifier/NotifierSettings.h"
+#include "settings/NotifierSettings.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

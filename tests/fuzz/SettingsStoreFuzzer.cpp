@@ -11,7 +11,7 @@
 // - a file that is not text is kept aside as "<name>.conf.unreadable" before it is replaced;
 // - a key RemoveKey reports removed reads as missing; one it did not remove keeps its value;
 // - nothing but the settings file and its kept-aside copy is ever left in the folder.
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <wx/string.h>

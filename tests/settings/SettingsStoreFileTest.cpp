@@ -1,7 +1,7 @@
-#include "tests/notifier/SettingsStoreFixture.h"
+#include "tests/settings/SettingsStoreFixture.h"
 
-#include "notifier/NotifierSettings.h"
-#include "notifier/SettingsStore.h"
+#include "settings/NotifierSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "notifier/Utf8Text.h"
+#include "settings/Utf8Text.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "notifier/Utf8Text.h"
+#include "settings/Utf8Text.h"
 
 #include <pwd.h>
 #include <unistd.h>

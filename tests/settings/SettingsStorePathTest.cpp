@@ -1,8 +1,8 @@
 // What the store does with something other than a plain regular file at its path: it follows a
 // link to a regular file, and replaces nothing else.
-#include "tests/notifier/SettingsStoreFixture.h"
+#include "tests/settings/SettingsStoreFixture.h"
 
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

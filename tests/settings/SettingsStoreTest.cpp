@@ -1,6 +1,6 @@
-#include "tests/notifier/SettingsStoreFixture.h"
+#include "tests/settings/SettingsStoreFixture.h"
 
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

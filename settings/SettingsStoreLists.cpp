@@ -1,7 +1,7 @@
 // The recent-items operations of SettingsStore. They sit apart from the rest of the store because
 // the toolkit's recent-files list belongs to its GUI library, and the rest of the store is also
 // linked into a program that has no windows.
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <wx/filehistory.h>
 

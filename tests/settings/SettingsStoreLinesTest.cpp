@@ -1,8 +1,8 @@
 // Lines a settings file may hold that a careless reader trips on, and keys and values a writer
 // must refuse because no line can hold them.
-#include "tests/notifier/SettingsStoreFixture.h"
+#include "tests/settings/SettingsStoreFixture.h"
 
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/notifier/SettingsStoreFixture.h"
+#include "tests/settings/SettingsStoreFixture.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

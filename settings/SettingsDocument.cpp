@@ -1,6 +1,6 @@
-#include "notifier/SettingsDocument.h"
+#include "settings/SettingsDocument.h"
 
-#include "notifier/Utf8Text.h"
+#include "settings/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>

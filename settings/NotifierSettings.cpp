@@ -1,6 +1,6 @@
-#include "notifier/NotifierSettings.h"
+#include "settings/NotifierSettings.h"
 
-#include "notifier/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace
 {

@@ -20,8 +20,8 @@
 // belong to the code that uses them; this class knows no key.
 #pragma once
 
-#include "notifier/SettingsDocument.h"
-#include "notifier/SettingsFile.h"
+#include "settings/SettingsDocument.h"
+#include "settings/SettingsFile.h"
 
 #include <wx/string.h>
 
