@@ -70,14 +70,17 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
 {
     m_buttonSizer = new wxStdDialogButtonSizer();
 
-    m_checkBox = new wxCheckBox(this, wxID_ANY, _("Show this dialog in the future."),
+    // TRANSLATORS: "&" marks the Alt+letter key; it must differ from Close's and the Help menu's.
+    m_checkBox = new wxCheckBox(this, wxID_ANY, _("&Show this dialog in the future."),
                                 wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->Add(m_checkBox, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     UsePngCheckMark(m_checkBox);
     m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
 
     m_closeButton =
-        new wxButton(this, WindowIds::ID_CLOSE, _("Close"), wxDefaultPosition, wxDefaultSize, 0);
+        // TRANSLATORS: "&" marks the Alt+letter key; it must differ from the check box's and
+        // the Help menu's.
+        new wxButton(this, WindowIds::ID_CLOSE, _("&Close"), wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->SetCancelButton(m_closeButton);
     m_buttonSizer->Realize();
 

@@ -3,7 +3,7 @@
 # "ZEL Meridan" in every language; the Help menu shows what the catalogue makes of it, read from
 # outside in three ways: the key that opens the menu (its mnemonic: Alt+H for "&Help", Alt+A for
 # the French "&Aide"), the width of the opened menu ("À propos de ZEL Meridan" is wider than
-# "About ZEL Meridan") and the pictures of the menu bar and the menu. Italian has no catalogue
+# "About ZEL Meridan") and the pictures of the menu bar and the menu. Swedish has no catalogue
 # and must look exactly like English, which shows that the differences come from the catalogue.
 # Arguments: an optional command to start in place of $ZEL_PROGRAM.
 source "$(dirname "$0")/lib.sh"
@@ -71,11 +71,11 @@ french_width=$menu_width
 pass_case "French: the window is still titled \"$TITLE\"; Alt+A opens the Help menu," \
     "$french_width pixels wide, and the menu bar differs from the English one"
 
-look_at it alt+h alt+a
+look_at sv alt+h alt+a
 [ "$menu_width" -eq "$english_width" ] ||
     problem "without a catalogue the Help menu is $menu_width pixels wide, not $english_width"
-[ "$(differing_pixels "$work/en-bar.png" "$work/it-bar.png")" -eq 0 ] &&
-    [ "$(differing_pixels "$work/en-menu.png" "$work/it-menu.png")" -eq 0 ] ||
+[ "$(differing_pixels "$work/en-bar.png" "$work/sv-bar.png")" -eq 0 ] &&
+    [ "$(differing_pixels "$work/en-menu.png" "$work/sv-menu.png")" -eq 0 ] ||
     problem "without a catalogue the menu does not look like the English one"
-pass_case "Italian, which has no catalogue, looks exactly like English"
+pass_case "Swedish, which has no catalogue, looks exactly like English"
 finish

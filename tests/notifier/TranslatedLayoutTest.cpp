@@ -71,7 +71,7 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
     if (code != "en")
     {
         ASSERT_TRUE(language.IsLoaded());
-        ASSERT_NE(_("Close"), "Close");
+        ASSERT_NE(_("&Close"), "&Close");
     }
 
     // The long serial is one word wider than the wrap width.

@@ -1,9 +1,12 @@
 // The message catalogues against the texts of the program: every text of the template
 // (extracted from the sources at test time) translated in every catalogue, placeholders intact,
-// headers complete, and the compiled catalogues readable by the toolkit.
+// headers complete, an Alt key of its own for each control of the window, and the compiled
+// catalogues readable by the toolkit and chosen for their languages.
+#include "suite/Language.h"
 #include "tests/po/FormatPlaceholders.h"
 #include "tests/po/PoFile.h"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
@@ -11,11 +14,13 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +57,30 @@ std::string WithoutCreationDate(std::string text)
 std::string Quoted(const PoEntry& entry)
 {
     return "\"" + entry.id + "\"" + (entry.context.empty() ? "" : " (" + entry.context + ")");
+}
+
+// The characters a label marks for Alt+letter: the one after each single "&" ("&&" is an
+// ampersand shown as such).
+std::vector<wxUniChar> MnemonicCharacters(const std::string& label)
+{
+    std::vector<wxUniChar> marked;
+    const wxString text = wxString::FromUTF8(label);
+    for (size_t i = 0; i + 1 < text.length(); ++i)
+    {
+        if (text[i] != '&')
+            continue;
+        ++i;
+        if (text[i] != '&')
+            marked.push_back(text[i]);
+    }
+    return marked;
+}
+
+// The key that a marked character answers to: GTK matches mnemonics by their lower-case key
+// value, so "S" and "s", or "П" and "п", are one key.
+guint MnemonicKey(wxUniChar marked)
+{
+    return gdk_keyval_to_lower(gdk_unicode_to_keyval(marked.GetValue()));
 }
 
 class Catalogues : public ::testing::Test
@@ -186,8 +215,8 @@ TEST_F(Catalogues, CompiledCataloguesLoadThroughTheLocaleAndTranslateClose)
     {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(code);
         ASSERT_NE(info, nullptr) << code;
-        const PoEntry* close = FindEntry(s_catalogues[code], "", "Close");
-        ASSERT_TRUE(close && !close->strings.empty()) << code << ".po lacks \"Close\"";
+        const PoEntry* close = FindEntry(s_catalogues[code], "", "&Close");
+        ASSERT_TRUE(close && !close->strings.empty()) << code << ".po lacks \"&Close\"";
 
         wxLocale locale;
         {
@@ -196,8 +225,77 @@ TEST_F(Catalogues, CompiledCataloguesLoadThroughTheLocaleAndTranslateClose)
             locale.Init(info->Language, wxLOCALE_DONT_LOAD_DEFAULT);
         }
         EXPECT_TRUE(locale.AddCatalog(ZEL_CATALOGUE_NAME)) << code;
-        EXPECT_EQ(locale.GetString("Close", ZEL_CATALOGUE_NAME).utf8_string(), close->strings[0])
+        EXPECT_EQ(locale.GetString("&Close", ZEL_CATALOGUE_NAME).utf8_string(), close->strings[0])
             << code;
     }
     wxFileName::Rmdir(prefix, wxPATH_RMDIR_RECURSIVE);
+}
+
+// The keys Alt+letter reaches in the main window: the Help menu's title and the bottom row's
+// check box and Close. A label without its key cannot be reached by keyboard; two labels with
+// one key leave the second out of reach.
+TEST_F(Catalogues, GiveEachControlOfTheWindowItsOwnAltKey)
+{
+    const char* const reachable[] = {"&Help", "&Show this dialog in the future.", "&Close"};
+    std::map<std::string, std::vector<PoEntry>> languages = s_catalogues;
+    languages["en (the program's own texts)"];
+    for (const auto& [code, entries] : languages)
+    {
+        std::map<guint, std::string> owners;
+        for (const char* id : reachable)
+        {
+            // What is shown: the translation, or the program's text where there is none.
+            std::string label = id;
+            const PoEntry* entry = FindEntry(entries, "", id);
+            if (entry && !entry->fuzzy && !entry->strings.empty() && !entry->strings[0].empty())
+                label = entry->strings[0];
+
+            const std::vector<wxUniChar> marked = MnemonicCharacters(label);
+            if (marked.size() != 1)
+            {
+                ADD_FAILURE() << code << ": \"" << label << "\" marks " << marked.size()
+                              << " keys, not one";
+                continue;
+            }
+            EXPECT_TRUE(g_unichar_isalnum(marked[0].GetValue()))
+                << code << ": \"" << label << "\" marks no letter";
+            const auto [owner, added] = owners.emplace(MnemonicKey(marked[0]), label);
+            EXPECT_TRUE(added) << code << ": one Alt key for both \"" << owner->second
+                               << "\" and \"" << label << "\"";
+        }
+    }
+}
+
+// The identifiers a desktop reports for a language reach the catalogue meant for them in the
+// bundle as built: a region falls back to its language, Brazilian Portuguese and the two
+// Chinese scripts have catalogues of their own.
+TEST_F(Catalogues, AreChosenForTheLanguagesDesktopsReport)
+{
+    const struct
+    {
+        const char* preferred;
+        const char* code;
+    } cases[] = {
+        {"fr_CA", "fr"},      {"de_AT", "de"},    {"es_MX", "es"},    {"ja_JP", "ja"},
+        {"zh-Hans", "zh_CN"}, {"it_IT", "it"},    {"pt_BR", "pt_BR"}, {"pt-BR", "pt_BR"},
+        {"zh-Hant", "zh_TW"}, {"zh_TW", "zh_TW"}, {"ko_KR", "ko"},    {"ru_RU", "ru"},
+        {"nl_BE", "nl"},      {"pl_PL", "pl"},
+    };
+    const wxString resources = wxString::FromUTF8(ZEL_BUNDLE_RESOURCES) + "/";
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(resources);
+    std::set<std::string> reached;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.preferred);
+        const PoEntry* close = FindEntry(s_catalogues[c.code], "", "&Close");
+        ASSERT_TRUE(close && !close->strings.empty()) << c.code;
+
+        Language language;
+        language.Setup(wxArrayString(1, c.preferred), resources);
+        ASSERT_TRUE(language.AddCatalog(ZEL_CATALOGUE_NAME));
+        EXPECT_EQ(close->strings[0], wxGetTranslation("&Close").utf8_string());
+        reached.insert(c.code);
+    }
+    for (const std::string& code : Languages())
+        EXPECT_EQ(1u, reached.count(code)) << "no identifier here reaches " << code;
 }

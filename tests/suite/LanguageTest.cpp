@@ -113,7 +113,7 @@ TEST(Language, BuiltBundleOffersEnglishAsWellAsItsTranslations)
     } cases[] = {
         {List({"en-US", "fr"}), "en_US"}, {List({"en", "ja"}), "en"},
         {List({"en-GB", "de"}), "en_GB"}, {List({"fr", "en"}), "fr"},
-        {List({"ko", "ja", "en"}), "ja"},
+        {List({"sv", "ja", "en"}), "ja"},
     };
     for (const auto& c : cases)
     {
