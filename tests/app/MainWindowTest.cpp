@@ -6,6 +6,7 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "platform/Opener.h"
+#include "settings/NotifierSettings.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
@@ -183,6 +185,7 @@ TEST_F(MainWindowTest, EveryWayOfDismissing_EndsTheMainLoop)
              sim.KeyDown(WXK_F4, wxMOD_ALT);
              sim.KeyUp(WXK_F4, wxMOD_ALT);
          }},
+        {"Close's Alt key", [](AwarenessFrame*) { wxUIActionSimulator().Char('c', wxMOD_ALT); }},
         {"Ctrl+Q", [](AwarenessFrame*) { wxUIActionSimulator().Char('Q', wxMOD_CONTROL); }},
         {"Return", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_RETURN); }},
         {"keypad Enter", [](AwarenessFrame*) { wxUIActionSimulator().Char(WXK_NUMPAD_ENTER); }},
@@ -219,6 +222,20 @@ TEST_F(MainWindowTest, ConnectionEventWhileClosing_ShowsNoWindowAndTheProgramEnd
     EXPECT_FALSE(shownAgain);
     EXPECT_TRUE(forgotten);
     EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+TEST_F(MainWindowTest, CheckBoxAltKey_ChangesTheStoredChoiceAndKeepsTheWindow)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    const wxCheckBox* box = frame->GetContentPanel()->GetShowInFuturePanel()->GetCheckBox();
+    const bool before = box->IsChecked();
+    wxUIActionSimulator().Char('s', wxMOD_ALT);
+    EXPECT_TRUE(WaitFor([&] { return box->IsChecked() != before; }, 2000));
+    EXPECT_EQ(!before, NotifierSettings::GetShowInFuture());
+    PumpEvents(300);
+    EXPECT_EQ(wxGetApp().GetMainWindow(), frame);
+    EXPECT_TRUE(frame->IsShown());
+    NotifierSettings::SetShowInFuture(before);
 }
 
 TEST_F(MainWindowTest, OtherKeys_DoNotDismiss)
