@@ -102,6 +102,8 @@ while read -r vendor product; do
 done <"$work/ids"
 validation=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) ||
     problem "appstreamcli: $validation"
+# Warnings, hints and pedantic remarks count as well.
+if grep -E '^[EWIP]: ' <<<"$validation" >&2; then problem "appstreamcli has remarks"; fi
 pass_case "one identifier for entry, metainfo and icon; entries and metainfo pass their validators"
 
 for page in zel-meridan zel-meridan-agent meridan-sim; do
