@@ -4,9 +4,10 @@
 # them all without the staging folder, what is installed passes the validators a distribution
 # runs, and the staged program runs from the staged bundle without a display.
 # Environment: ZEL_BINARY_DIR (the build), ZEL_SOURCE_DIR, ZEL_LANGUAGES (the built catalogues),
-# ZEL_VERSION.
+# ZEL_VERSION, ZEL_BUNDLE_DIR (where the bundle is installed).
 set -euo pipefail
 : "${ZEL_BINARY_DIR:?}" "${ZEL_SOURCE_DIR:?}" "${ZEL_LANGUAGES:?}" "${ZEL_VERSION:?}"
+: "${ZEL_BUNDLE_DIR:?}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +27,11 @@ pass_case() {
 DESTDIR=$stage cmake --install "$ZEL_BINARY_DIR" --prefix /usr >"$work/install.log" ||
     { cat "$work/install.log" >&2; exit 1; }
 
-bundle="usr/lib/zel-meridan/ZEL Meridan.app"
+# The bundle's folder as configured: relative to the prefix, or absolute.
+case $ZEL_BUNDLE_DIR in
+/*) bundle=${ZEL_BUNDLE_DIR#/} ;;
+*) bundle="usr/$ZEL_BUNDLE_DIR" ;;
+esac
 plist="$stage/$bundle/Contents/Info.plist"
 id=$(sed -n '/<key>CFBundleIdentifier<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$plist")
 [[ "$id" =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9]*){2,}$ ]] || problem "bundle identifier \"$id\""
