@@ -21,6 +21,15 @@
 namespace
 {
 
+const char* const kUsage =
+    "Usage: zel-meridan-agent [--verbose | --help | --version]\n"
+    "Started at login: opens the ZEL Meridan window whenever the instrument is connected,\n"
+    "unless \"Show this dialog in the future.\" is unticked or the window is already up.\n"
+    "\n"
+    "  --verbose  print each decision on standard error\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n";
+
 void ReapChildren(Agent& agent)
 {
     int status = 0;
@@ -59,6 +68,16 @@ void HandleNotifications(Agent& agent)
 int main(int argc, char** argv)
 {
     bool verbose = false;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("zel-meridan-agent %s\n", ZEL_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--verbose") == 0)
@@ -67,7 +86,10 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::fprintf(stderr, "usage: %s [--verbose]\n", argv[0]);
+            std::fprintf(stderr,
+                         "zel-meridan-agent: unexpected argument '%s'\n"
+                         "Try 'zel-meridan-agent --help'.\n",
+                         argv[i]);
             return 2;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
+#include "app/CommandLine.h"
 #include "platform/DisplayBackend.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
@@ -67,6 +68,8 @@ wxIMPLEMENT_APP_NO_MAIN(AwarenessApp);
 
 int main(int argc, char** argv)
 {
+    if (const int status = AnswerCommandLine(argc, argv); status != StartProgram)
+        return status;
     InstallAssertHandler();
     Platform::PreferX11Backend();
     // Decided before the toolkit opens the display, so that a second start shows no window.

@@ -27,6 +27,7 @@ const char* const kUsage =
     "  press           press the button of the connected instrument\n"
     "  status          print \"connected SERIAL\" or \"disconnected\"\n"
     "  --help          show this help\n"
+    "  --version       show the version\n"
     "\n"
     "The state is kept in $XDG_RUNTIME_DIR/zel-meridan-sim/ until the session ends.\n";
 
@@ -73,7 +74,14 @@ int main(int argc, char** argv)
         if (args.size() != expected)
             return Fail(kUsageError, "--help takes no arguments");
         std::fputs(kUsage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : kFailure;
+    }
+    if (command == "--version")
+    {
+        if (args.size() != 1)
+            return Fail(kUsageError, "--version takes no arguments");
+        std::printf("meridan-sim %s\n", ZEL_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : kFailure;
     }
     if (command != "connect" && command != "disconnect" && command != "press" &&
         command != "status")

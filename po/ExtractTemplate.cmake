@@ -30,8 +30,25 @@ execute_process(
   WORKING_DIRECTORY "${SOURCE_DIR}"
   RESULT_VARIABLE result
   ERROR_VARIABLE diagnostics)
+# The desktop entries' names, comments and keywords join the program's texts.
+if(result EQUAL 0)
+  file(GLOB entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/desktop/*.desktop.in")
+  list(SORT entries)
+  execute_process(
+    COMMAND "${XGETTEXT}" --language=Desktop --from-code=UTF-8 --join-existing
+            --add-comments=TRANSLATORS: --add-location=file
+            "--package-name=ZEL Meridan" "--copyright-holder=Morvane Inc."
+            --msgid-bugs-address= --output=${fresh} ${entries}
+    WORKING_DIRECTORY "${SOURCE_DIR}"
+    RESULT_VARIABLE result
+    ERROR_VARIABLE desktop_diagnostics)
+  string(APPEND diagnostics "${desktop_diagnostics}")
+endif()
 # The catalogue has no bug address; every other diagnostic is passed on.
 string(REGEX REPLACE "[^\n]*--msgid-bugs-address was not specified[^\n]*\n([ \t]+[^\n]*\n)*"
+       "" diagnostics "${diagnostics}")
+# Joining the entries' texts reads the template's own placeholder header.
+string(REGEX REPLACE "[^\n]*Charset \"CHARSET\" is not a portable encoding name[^\n]*\n([ \t]+[^\n]*\n)*"
        "" diagnostics "${diagnostics}")
 if(diagnostics)
   message(WARNING "${diagnostics}")

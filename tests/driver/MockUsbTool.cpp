@@ -32,6 +32,18 @@ namespace
 
 const char* const kPreload = "libumockdev-preload.so.0";
 
+const char* const kUsage =
+    "Usage: mock-usb CONTROL-FIFO\n"
+    "Mocked USB instruments for a program started under umockdev-wrapper. Prints\n"
+    "UMOCKDEV_DIR=<folder> on its first line, makes the FIFO CONTROL-FIFO and follows the\n"
+    "commands written to it, one a line:\n"
+    "  add NAME [SERIAL]           an instrument at USB bus name NAME, e.g. 1-1\n"
+    "  add-unmarked NAME [SERIAL]  a USB device that is no instrument\n"
+    "  remove NAME\n"
+    "  quit\n"
+    "Each is answered \"ok COMMAND... T\" (T: the monotonic clock in seconds when udev's\n"
+    "announcement was sent) or \"error ...\". Ends on quit, SIGTERM or SIGINT.\n";
+
 volatile std::sig_atomic_t g_stop = 0;
 
 void Stop(int)
@@ -122,9 +134,15 @@ void RestartUnderPreload(char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::fprintf(stderr, "usage: mock-usb CONTROL-FIFO\n");
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // An option is never taken for the FIFO's name: "./-x" names a FIFO "-x".
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::fprintf(stderr, "usage: mock-usb CONTROL-FIFO (see mock-usb --help)\n");
         return 2;
     }
     const char* preload = std::getenv("LD_PRELOAD");

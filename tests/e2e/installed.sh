@@ -43,15 +43,16 @@ for language in fr de es ja zh_CN; do
 done
 [ -d "$bundle/Contents/Resources/en" ] ||
     problem "no English resources folder in the installed bundle: en_US:fr users would get French"
-entry="$ZEL_PREFIX/share/applications/zel-meridan.desktop"
+app_id=com.morvane.zel.meridan
+entry="$ZEL_PREFIX/share/applications/$app_id.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 for size in 48 128; do
-    icon="$ZEL_PREFIX/share/icons/hicolor/${size}x$size/apps/zel-meridan.png"
+    icon="$ZEL_PREFIX/share/icons/hicolor/${size}x$size/apps/$app_id.png"
     [ "$(/usr/bin/identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] ||
         problem "no ${size}x$size icon at $icon"
 done
-[ -f "$ZEL_PREFIX/share/icons/hicolor/scalable/apps/zel-meridan.svg" ] || problem "no scalable icon"
-grep -qx 'Icon=zel-meridan' "$entry" || problem "the desktop entry names no icon zel-meridan"
+[ -f "$ZEL_PREFIX/share/icons/hicolor/scalable/apps/$app_id.svg" ] || problem "no scalable icon"
+grep -qxF "Icon=$app_id" "$entry" || problem "the desktop entry names no icon $app_id"
 grep -qxF "Exec=\"$ZEL_PREFIX/bin/zel-meridan\"" "$entry" ||
     problem "the desktop entry does not start the installed command: $(grep ^Exec= "$entry")"
 pass_case "the bundle, the commands, the desktop entry and the icons are installed"
@@ -70,7 +71,7 @@ trace="$work/trace"
 cd "$work"
 start_program "XDG_DATA_DIRS=$ZEL_PREFIX/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
     LANGUAGE=fr "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" \
-    -- strace -f -qq -s 4096 -e trace=openat,execve -o "$trace" gtk-launch zel-meridan
+    -- strace -f -qq -s 4096 -e trace=openat,execve -o "$trace" gtk-launch "$app_id"
 launched_pid=""
 for _ in $(seq 1 $((START_TIMEOUT * 10))); do
     for window in $(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null || true); do

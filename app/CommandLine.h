@@ -1,0 +1,21 @@
+// The command line of zel-meridan, answered before the toolkit starts: --help and --version
+// print on standard output and need no display; any other argument is refused. Main thread,
+// first thing in main().
+#pragma once
+
+#include <wx/string.h>
+
+#include <iosfwd>
+
+// What main() does when AnswerCommandLine returns this: start the program.
+constexpr int StartProgram = -1;
+
+// StartProgram for an empty command line. Otherwise the exit status: 0 once --help or --version
+// (alone) has been answered on `out` (1 when `out` fails), 2 with a message on `err` for
+// anything else. `version` is
+// asked for only to answer --version.
+int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                      wxString (*version)());
+
+// The same on standard output and error, with the running bundle's version (the About box's).
+int AnswerCommandLine(int argc, const char* const* argv);
