@@ -37,7 +37,9 @@ done
 for file in "Contents/Info.plist" "Contents/Frameworks/libMeridan.so"; do
     [ -f "$bundle/$file" ] || problem "no $file in the installed bundle"
 done
-for language in fr de es ja zh_CN; do
+# Every catalogue the build made is installed.
+for built in "$built_bundle/Contents/Resources/"*/ZELawareness.mo; do
+    language=$(basename "$(dirname "$built")")
     [ -f "$bundle/Contents/Resources/$language/ZELawareness.mo" ] ||
         problem "no $language catalogue in the installed bundle"
 done
