@@ -1,5 +1,7 @@
 #include "platform/PlistShape.h"
 
+#include "platform/UnicodeText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -172,23 +174,8 @@ bool ReadLayout(const std::vector<char>& bytes, BinaryLayout& layout)
 // nothing of the damage, and asserts on U+0000.
 bool Utf16WithinFile(const BinaryLayout& layout, std::uint64_t at, std::uint64_t count)
 {
-    if (count > (layout.tableOffset - at) / 2)
-        return false;
-    for (std::uint64_t i = 0; i < count; ++i)
-    {
-        const auto unit = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
-        if (unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
-            return false;
-        if (unit >= 0xD800 && unit <= 0xDBFF)
-        {
-            if (++i == count)
-                return false;
-            const auto low = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
-            if (low < 0xDC00 || low > 0xDFFF)
-                return false;
-        }
-    }
-    return true;
+    return count <= (layout.tableOffset - at) / 2 &&
+           IsCleanUtf16BigEndian(layout.data + at, static_cast<size_t>(count));
 }
 
 // The references held by object `index` when it is a container (array, set or dictionary, whose
