@@ -4,6 +4,7 @@
 #include "driver/InstrumentWatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -219,40 +220,49 @@ int32_t SimDriver::ReadSample(int32_t index, SimSample& sample)
     return I1_OK;
 }
 
-int32_t SimDriver::GetSpectrum(I1_Cell cells[36], int32_t index)
+int32_t SimDriver::CopySample(int32_t index, SampleValues values, I1_Cell* cells)
 {
-    SimSample sample;
+    // Where each kind of value sits in a sample, and how many cells it fills.
+    struct Values
+    {
+        const I1_Cell* (*first)(const SimSample&);
+        size_t count;
+    };
+    static const Values Table[] = {
+        {[](const SimSample& s) -> const I1_Cell* { return s.spectrum; },
+         std::size(SimSample().spectrum)},
+        {[](const SimSample& s) -> const I1_Cell* { return s.tristimulus; },
+         std::size(SimSample().tristimulus)},
+        {[](const SimSample& s) -> const I1_Cell* { return s.densities; },
+         std::size(SimSample().densities)},
+    };
     if (!cells)
         return I1_ERR_BAD_ARGUMENT;
+    SimSample sample;
     const int32_t result = ReadSample(index, sample);
     if (result == I1_OK)
-        std::copy(std::begin(sample.spectrum), std::end(sample.spectrum), cells);
+    {
+        const Values& where = Table[static_cast<size_t>(values)];
+        std::copy_n(where.first(sample), where.count, cells);
+    }
     return result;
+}
+
+int32_t SimDriver::GetSpectrum(I1_Cell cells[36], int32_t index)
+{
+    return CopySample(index, SampleValues::Spectrum, cells);
 }
 
 int32_t SimDriver::GetTriStimulus(I1_Cell cells[3], int32_t index)
 {
-    SimSample sample;
-    if (!cells)
-        return I1_ERR_BAD_ARGUMENT;
-    const int32_t result = ReadSample(index, sample);
-    if (result == I1_OK)
-        std::copy(std::begin(sample.tristimulus), std::end(sample.tristimulus), cells);
-    return result;
+    return CopySample(index, SampleValues::TriStimulus, cells);
 }
 
 int32_t SimDriver::GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index)
 {
-    SimSample sample;
-    if (!cells)
-        return I1_ERR_BAD_ARGUMENT;
-    const int32_t result = ReadSample(index, sample);
-    if (result == I1_OK)
-    {
-        std::copy(std::begin(sample.densities), std::end(sample.densities), cells);
-        if (extra)
-            *extra = 0;
-    }
+    const int32_t result = CopySample(index, SampleValues::Densities, cells);
+    if (result == I1_OK && extra)
+        *extra = 0;
     return result;
 }
 

@@ -74,6 +74,15 @@ private:
     void Follow(const SimState& state);
     int32_t AddSamples(int32_t count);
     int32_t ReadSample(int32_t index, SimSample& sample);
+    // The values of one kind, in the order of SimDriver::CopySample's table.
+    enum class SampleValues
+    {
+        Spectrum,
+        TriStimulus,
+        Densities
+    };
+    // Copies the values of sample `index` into `cells`, which must have room for all of them.
+    int32_t CopySample(int32_t index, SampleValues values, I1_Cell* cells);
 
     const SimStateFolder m_folder;
     std::mutex m_mutex;
