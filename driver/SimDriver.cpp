@@ -153,7 +153,7 @@ int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
     return I1_OK;
 }
 
-int32_t SimDriver::AddSamples(int32_t count)
+template <typename Act> int32_t SimDriver::OnSim(Act act)
 {
     SimState state;
     const Source source = Find(state);
@@ -161,8 +161,17 @@ int32_t SimDriver::AddSamples(int32_t count)
         return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
-    m_sampleCount += count;
-    return I1_OK;
+    return act();
+}
+
+int32_t SimDriver::AddSamples(int32_t count)
+{
+    return OnSim(
+        [&]
+        {
+            m_sampleCount += count;
+            return I1_OK;
+        });
 }
 
 int32_t SimDriver::TriggerMeasurement()
@@ -185,14 +194,12 @@ int32_t SimDriver::Scan(int32_t patches)
 
 int32_t SimDriver::Calibrate()
 {
-    SimState state;
-    const Source source = Find(state);
-    if (source != Source::Sim)
-        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Follow(state);
-    m_calibratedAt = std::chrono::steady_clock::now();
-    return I1_OK;
+    return OnSim(
+        [&]
+        {
+            m_calibratedAt = std::chrono::steady_clock::now();
+            return I1_OK;
+        });
 }
 
 // A count, not a result: a USB instrument has none that could be read.
@@ -208,16 +215,14 @@ int32_t SimDriver::GetNumberOfAvailableSamples()
 
 int32_t SimDriver::ReadSample(int32_t index, SimSample& sample)
 {
-    SimState state;
-    const Source source = Find(state);
-    if (source != Source::Sim)
-        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Follow(state);
-    if (index < 0 || index >= m_sampleCount)
-        return I1_ERR_NO_SAMPLE;
-    sample = MakeSimSample(m_serial, index);
-    return I1_OK;
+    return OnSim(
+        [&]
+        {
+            if (index < 0 || index >= m_sampleCount)
+                return I1_ERR_NO_SAMPLE;
+            sample = MakeSimSample(m_serial, index);
+            return I1_OK;
+        });
 }
 
 int32_t SimDriver::CopySample(int32_t index, SampleValues values, I1_Cell* cells)

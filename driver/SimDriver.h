@@ -72,6 +72,10 @@ private:
     std::optional<std::string> Usb();
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
+    // Runs `act` (which returns a driver result) with m_mutex held and the samples moved on to
+    // the simulated instrument's connection; the driver's error when that instrument is not the
+    // one connected.
+    template <typename Act> int32_t OnSim(Act act);
     int32_t AddSamples(int32_t count);
     int32_t ReadSample(int32_t index, SimSample& sample);
     // The values of one kind, in the order of SimDriver::CopySample's table.
