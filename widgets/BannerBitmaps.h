@@ -13,7 +13,7 @@
 
 class wxWindow;
 
-namespace Helper
+namespace Widgets
 {
 
 // The background with the overlay blended over it, the overlay's top-left corner at `position`
@@ -52,4 +52,4 @@ wxBitmap RenderText(const wxSize& size, const wxPoint& position, const wxFont& f
 wxBitmap MakeBannerBitmap(wxWindow* window, const wxBitmap& background, const wxBitmap& icon,
                           const wxString& text, const wxPoint& origin);
 
-} // namespace Helper
+} // namespace Widgets

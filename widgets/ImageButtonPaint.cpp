@@ -56,29 +56,29 @@ void ImageButton::Render(const wxSize& size)
     const int w = size.x;
     const int h = size.y;
 
-    Helper::FaceBitmaps available;
+    Widgets::FaceBitmaps available;
     available.hover = m_bitmapHover.IsOk();
     available.pressed = m_bitmapPressed.IsOk();
     available.toggled = m_bitmapToggled.IsOk();
     available.disabled = m_bitmapDisabled.IsOk();
-    const Helper::FaceLook look =
-        Helper::ChooseFaceLook(IsEnabled(), m_toggled, m_autoDraw, m_pointerState, available);
+    const Widgets::FaceLook look =
+        Widgets::ChooseFaceLook(IsEnabled(), m_toggled, m_autoDraw, m_pointerState, available);
 
     const wxBitmap* chosen = &m_bitmapLabel;
     switch (look.bitmap)
     {
-    case Helper::FaceBitmap::Label:
+    case Widgets::FaceBitmap::Label:
         break;
-    case Helper::FaceBitmap::Hover:
+    case Widgets::FaceBitmap::Hover:
         chosen = &m_bitmapHover;
         break;
-    case Helper::FaceBitmap::Pressed:
+    case Widgets::FaceBitmap::Pressed:
         chosen = &m_bitmapPressed;
         break;
-    case Helper::FaceBitmap::Toggled:
+    case Widgets::FaceBitmap::Toggled:
         chosen = &m_bitmapToggled;
         break;
-    case Helper::FaceBitmap::Disabled:
+    case Widgets::FaceBitmap::Disabled:
         chosen = &m_bitmapDisabled;
         break;
     }
@@ -95,8 +95,8 @@ void ImageButton::Render(const wxSize& size)
         FillWithParentBackground(dc, size);
     }
 
-    const Helper::FaceColours colours =
-        Helper::ChooseFaceColours(look.pressedLook, m_toggled, Helper::CurrentSystemFaceColours());
+    const Widgets::FaceColours colours = Widgets::ChooseFaceColours(
+        look.pressedLook, m_toggled, Widgets::CurrentSystemFaceColours());
 
     if (look.drawFace)
     {
@@ -107,7 +107,8 @@ void ImageButton::Render(const wxSize& size)
         dc.SetBrush(wxBrush(colours.top));
         dc.SetPen(FacePen(background));
         dc.DrawRoundedRectangle(0, 0, w, h, 4.0);
-        for (const Helper::GradientRow& row : Helper::GradientRows(h, colours.top, colours.bottom))
+        for (const Widgets::GradientRow& row :
+             Widgets::GradientRows(h, colours.top, colours.bottom))
         {
             dc.SetPen(FacePen(row.colour));
             dc.DrawLine(row.inset, row.y, w - row.inset, row.y);
@@ -121,16 +122,16 @@ void ImageButton::Render(const wxSize& size)
     {
         dc.SetPen(FacePen(colours.upperLeftEdge));
         dc.DrawLine(3, 0, w - 3, 0);
-        for (const Helper::FacePoint& point :
-             Helper::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
+        for (const Widgets::FacePoint& point :
+             Widgets::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
         {
             dc.SetPen(FacePen(point.colour));
             dc.DrawPoint(point.at);
         }
         dc.SetPen(FacePen(colours.lowerRightEdge));
         dc.DrawLine(3, h - 1, w - 3, h - 1);
-        for (const Helper::FacePoint& point :
-             Helper::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
+        for (const Widgets::FacePoint& point :
+             Widgets::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
         {
             dc.SetPen(FacePen(point.colour));
             dc.DrawPoint(point.at);

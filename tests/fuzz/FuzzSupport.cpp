@@ -12,7 +12,7 @@
 #include <ftw.h>
 #include <unistd.h>
 
-namespace Helper
+namespace Fuzz
 {
 
 namespace
@@ -188,4 +188,4 @@ void Require(bool condition, const char* what)
     std::abort();
 }
 
-} // namespace Helper
+} // namespace Fuzz

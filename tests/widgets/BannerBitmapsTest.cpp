@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-using namespace Helper;
+using namespace Widgets;
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace Helper;
+using namespace Widgets;
 
 namespace
 {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-using Helper::ComposeImages;
-using Helper::FadeImage;
-using Helper::FadeWeight;
+using Widgets::ComposeImages;
+using Widgets::FadeImage;
+using Widgets::FadeWeight;
 
 TEST(FadeWeight, ClampsBelowZeroAndAboveOneAndRoundsBetween)
 {
@@ -205,7 +205,7 @@ TEST(LuminanceToAlpha, TakesLuminanceOrItsInverseAndTheRequestedColour)
     for (const auto& c : cases)
     {
         wxImage image = SolidImage(2, 1, c.grey);
-        Helper::LuminanceToAlpha(image, wxColour(1, 2, 3), c.whiteOnBlack);
+        Widgets::LuminanceToAlpha(image, wxColour(1, 2, 3), c.whiteOnBlack);
         ASSERT_TRUE(image.HasAlpha());
         EXPECT_EQ(image.GetAlpha(1, 0), c.alpha);
         EXPECT_EQ(PixelOf(image, 1, 0), wxColour(1, 2, 3));
@@ -214,9 +214,9 @@ TEST(LuminanceToAlpha, TakesLuminanceOrItsInverseAndTheRequestedColour)
 
 TEST(IsLightTextColour, SplitsAtHalfLuminance)
 {
-    EXPECT_TRUE(Helper::IsLightTextColour(*wxWHITE));
-    EXPECT_TRUE(Helper::IsLightTextColour(wxColour(128, 128, 128)));
-    EXPECT_FALSE(Helper::IsLightTextColour(wxColour(127, 127, 127)));
-    EXPECT_FALSE(Helper::IsLightTextColour(*wxBLACK));
-    EXPECT_FALSE(Helper::IsLightTextColour(wxColour(0, 0, 255))); // 28.05
+    EXPECT_TRUE(Widgets::IsLightTextColour(*wxWHITE));
+    EXPECT_TRUE(Widgets::IsLightTextColour(wxColour(128, 128, 128)));
+    EXPECT_FALSE(Widgets::IsLightTextColour(wxColour(127, 127, 127)));
+    EXPECT_FALSE(Widgets::IsLightTextColour(*wxBLACK));
+    EXPECT_FALSE(Widgets::IsLightTextColour(wxColour(0, 0, 255))); // 28.05
 }
