@@ -14,6 +14,11 @@
 
 #include <memory>
 
+namespace Widgets
+{
+enum class FaceBitmap;
+}
+
 class ImageButton : public wxControl
 {
 public:
@@ -94,6 +99,8 @@ private:
     void ChangePointerState(int state);
     bool PointerInside() const;
     void SendClick();
+    // The bitmap of this kind (the label for FaceBitmap::Label).
+    const wxBitmap& FaceBitmap(Widgets::FaceBitmap which) const;
     // Renders state and bitmaps into the buffer, which is `size` pixels large.
     void Render(const wxSize& size);
     void FillWithParentBackground(wxDC& dc, const wxSize& size);
