@@ -232,78 +232,106 @@ bool ReadReferences(const BinaryLayout& layout, std::uint64_t index,
     return true;
 }
 
-} // namespace
-
-bool BinaryListWithinLimits(const std::vector<char>& bytes)
+// Walks the objects reachable from a binary list's top, depth first and without recursion,
+// visiting each once: a reference to an object still open is a cycle, one to a finished object
+// adds what that object expands to.
+class ObjectWalk
 {
-    BinaryLayout layout;
-    if (!ReadLayout(bytes, layout))
-        return false;
+public:
+    explicit ObjectWalk(const BinaryLayout& layout)
+        : m_layout(layout), m_state(static_cast<size_t>(layout.objectCount), Unseen),
+          m_expanded(static_cast<size_t>(layout.objectCount), 0)
+    {
+    }
+
+    // False as soon as an object is malformed or a limit is passed.
+    bool Run()
+    {
+        if (!Enter(m_layout.topObject))
+            return false;
+        while (!m_stack.empty())
+        {
+            Frame& frame = m_stack.back();
+            const bool ok = frame.next == frame.references.size()
+                                ? Leave()
+                                : Visit(frame.references[frame.next++]);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+private:
     enum : unsigned char
     {
         Unseen,
         Open,
         Done
     };
-    const size_t count = static_cast<size_t>(layout.objectCount);
-    std::vector<unsigned char> state(count, Unseen);
-    // Objects the parser makes for one object, itself and its copied content included.
-    std::vector<std::uint64_t> expanded(count, 0);
+
     struct Frame
     {
         std::uint64_t index;
         std::vector<std::uint64_t> references;
         size_t next;
+        // Objects the parser makes for this one, itself and its copied content included.
         std::uint64_t expanded;
     };
-    std::vector<Frame> stack;
-    const auto enter = [&](std::uint64_t index)
+
+    bool Enter(std::uint64_t index)
     {
-        if (stack.size() >= static_cast<size_t>(kMaxDepth))
+        if (m_stack.size() >= static_cast<size_t>(kMaxDepth))
             return false;
         Frame frame{index, {}, 0, 1};
-        if (!ReadReferences(layout, index, frame.references))
+        if (!ReadReferences(m_layout, index, frame.references))
             return false;
-        state[static_cast<size_t>(index)] = Open;
-        stack.push_back(std::move(frame));
+        m_state[static_cast<size_t>(index)] = Open;
+        m_stack.push_back(std::move(frame));
         return true;
-    };
-    if (!enter(layout.topObject))
-        return false;
-    while (!stack.empty())
+    }
+
+    // Finishes the innermost object and counts what it expands to in its parent.
+    bool Leave()
     {
-        Frame& frame = stack.back();
-        if (frame.next == frame.references.size())
-        {
-            state[static_cast<size_t>(frame.index)] = Done;
-            expanded[static_cast<size_t>(frame.index)] = frame.expanded;
-            const std::uint64_t total = frame.expanded;
-            stack.pop_back();
-            if (!stack.empty())
-            {
-                stack.back().expanded += total;
-                if (stack.back().expanded > kMaxBinaryNodes)
-                    return false;
-            }
-            continue;
-        }
-        const std::uint64_t child = frame.references[frame.next++];
-        switch (state[static_cast<size_t>(child)])
+        const Frame& frame = m_stack.back();
+        m_state[static_cast<size_t>(frame.index)] = Done;
+        m_expanded[static_cast<size_t>(frame.index)] = frame.expanded;
+        const std::uint64_t total = frame.expanded;
+        m_stack.pop_back();
+        return m_stack.empty() || Count(total);
+    }
+
+    bool Visit(std::uint64_t child)
+    {
+        switch (m_state[static_cast<size_t>(child)])
         {
         case Open:
             return false;
         case Done:
-            frame.expanded += expanded[static_cast<size_t>(child)];
-            if (frame.expanded > kMaxBinaryNodes)
-                return false;
-            break;
+            return Count(m_expanded[static_cast<size_t>(child)]);
         default:
-            if (!enter(child))
-                return false;
-            break;
+            return Enter(child);
         }
     }
-    return true;
+
+    bool Count(std::uint64_t objects)
+    {
+        m_stack.back().expanded += objects;
+        return m_stack.back().expanded <= kMaxBinaryNodes;
+    }
+
+    const BinaryLayout& m_layout;
+    std::vector<unsigned char> m_state;
+    std::vector<std::uint64_t> m_expanded;
+    std::vector<Frame> m_stack;
+};
+
+} // namespace
+
+bool BinaryListWithinLimits(const std::vector<char>& bytes)
+{
+    BinaryLayout layout;
+    return ReadLayout(bytes, layout) && ObjectWalk(layout).Run();
 }
 
 } // namespace Platform
