@@ -2,6 +2,7 @@
 // a bitmap whose alpha carries the anti-aliased glyph coverage, and a banner of background, icon
 // and text. Failures give an invalid bitmap or, for compositing, a copy of the background; no
 // exception is thrown. Main thread only: measuring and drawing need device contexts.
+// The program itself makes no banner; these belong to the widget library's interface.
 #pragma once
 
 #include <wx/arrstr.h>

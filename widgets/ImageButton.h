@@ -5,6 +5,9 @@
 // gradient face for states that have no bitmap of their own. Every rendering goes through an
 // owned off-screen buffer; a state change only marks the buffer dirty and asks for a refresh.
 // The button never takes keyboard focus. Main thread only.
+//
+// The program shows only a label bitmap; the other bitmaps, auto-draw, the toggled state and
+// assignment are the control's interface for other users.
 #pragma once
 
 #include <wx/bitmap.h>
