@@ -11,7 +11,7 @@ namespace
 {
 
 // What "LastCalibrationTime" reads before the first calibration: far beyond any due limit.
-const char* const kNeverCalibrated = "2147483647";
+const char* const NeverCalibrated = "2147483647";
 
 } // namespace
 
@@ -114,7 +114,7 @@ const char* SimDriver::GetOption(const char* name)
     {
         // A USB instrument cannot be calibrated here; the time kept belongs to the simulator.
         if (!m_calibratedAt || source == Source::Usb)
-            answer = kNeverCalibrated;
+            answer = NeverCalibrated;
         else
             answer = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
                                         std::chrono::steady_clock::now() - *m_calibratedAt)
@@ -181,7 +181,7 @@ int32_t SimDriver::TriggerMeasurement()
 
 int32_t SimDriver::Scan(int32_t patches)
 {
-    if (patches < 1 || patches > kMaxScanPatches)
+    if (patches < 1 || patches > MaxScanPatches)
     {
         SimState state;
         const Source source = Find(state);

@@ -40,7 +40,7 @@ public:
     int32_t RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
 
     int32_t TriggerMeasurement();
-    // Adds `patches` samples, 1 to kMaxScanPatches.
+    // Adds `patches` samples, 1 to MaxScanPatches.
     int32_t Scan(int32_t patches);
     int32_t Calibrate();
     int32_t GetNumberOfAvailableSamples();
@@ -52,7 +52,7 @@ public:
     // The simulated instrument has no positioning table.
     int32_t TableOperation();
 
-    static const int32_t kMaxScanPatches = 256;
+    static const int32_t MaxScanPatches = 256;
 
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.

@@ -19,7 +19,7 @@ namespace
 {
 
 // An Info.plist holds a few kilobytes; anything near this is not one.
-constexpr size_t kMaxListBytes = 1024 * 1024;
+constexpr size_t MaxListBytes = 1024 * 1024;
 
 struct PlistFree
 {
@@ -27,13 +27,13 @@ struct PlistFree
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-// Reads a regular file of at most kMaxListBytes without following it into a FIFO or device.
+// Reads a regular file of at most MaxListBytes without following it into a FIFO or device.
 bool ReadListFile(const wxString& path, std::vector<char>& bytes)
 {
     const wxCharBuffer name = path.fn_str();
     std::string content;
     if (!name.data() || name.length() == 0 ||
-        ReadRegularFile(AT_FDCWD, name.data(), 0, kMaxListBytes, content) != FileRead::Read ||
+        ReadRegularFile(AT_FDCWD, name.data(), 0, MaxListBytes, content) != FileRead::Read ||
         content.empty())
         return false;
     bytes.assign(content.begin(), content.end());

@@ -17,10 +17,10 @@ namespace
 
 // Elements (XML) or objects (binary) nested in one another. The parser recurses once per level,
 // so this bounds its stack; real lists nest fewer than ten.
-constexpr int kMaxDepth = 64;
+constexpr int MaxDepth = 64;
 // Objects the binary parser would make: it copies an object once for each reference to it, so
 // a small file of shared references could otherwise expand beyond any memory.
-constexpr std::uint64_t kMaxBinaryNodes = 100000;
+constexpr std::uint64_t MaxBinaryNodes = 100000;
 
 // Position of the first `what` at or after `from`, or the end.
 size_t FindText(const std::vector<char>& bytes, size_t from, const char* what)
@@ -114,7 +114,7 @@ bool XmlListWithinLimits(const std::vector<char>& bytes)
                 return true;
             if (bytes[end - 2] != '/')
             {
-                if (open.size() == static_cast<size_t>(kMaxDepth))
+                if (open.size() == static_cast<size_t>(MaxDepth))
                     return false;
                 open.push_back(TagName(bytes, i + 1));
             }
@@ -280,7 +280,7 @@ private:
 
     bool Enter(std::uint64_t index)
     {
-        if (m_stack.size() >= static_cast<size_t>(kMaxDepth))
+        if (m_stack.size() >= static_cast<size_t>(MaxDepth))
             return false;
         Frame frame{index, {}, 0, 1};
         if (!ReadReferences(m_layout, index, frame.references))
@@ -317,7 +317,7 @@ private:
     bool Count(std::uint64_t objects)
     {
         m_stack.back().expanded += objects;
-        return m_stack.back().expanded <= kMaxBinaryNodes;
+        return m_stack.back().expanded <= MaxBinaryNodes;
     }
 
     const BinaryLayout& m_layout;

@@ -20,10 +20,10 @@
 namespace
 {
 
-const char kFilePrefix[] = "ProfilerCmdLine";
+const char FilePrefix[] = "ProfilerCmdLine";
 
 // A hand-off file holds one command line; a file beyond this is not one.
-constexpr size_t kMaxFileBytes = 1024 * 1024;
+constexpr size_t MaxFileBytes = 1024 * 1024;
 
 // Opens `path` without blocking on a FIFO and keeps the descriptor only for a regular file.
 int OpenRegular(const char* path, int flags)
@@ -49,7 +49,7 @@ bool ReadLines(int fd, std::vector<wxString>& lines, std::vector<wxTextFileType>
 {
     std::string bytes;
     std::u32string text;
-    if (Platform::ReadOpenFile(fd, kMaxFileBytes, bytes) != Platform::FileRead::Read ||
+    if (Platform::ReadOpenFile(fd, MaxFileBytes, bytes) != Platform::FileRead::Read ||
         !Platform::DecodeText(bytes, Platform::MarkedEncodings::Utf16And32, text))
         return false;
     HandOffText::SplitLines(text, lines, types);
@@ -70,7 +70,7 @@ CommandLineFile::CommandLineFile(const wxString& fileName)
         wxString folder;
         if (Platform::GetPrivateTempFolder(folder))
         {
-            const wxCharBuffer pattern = (folder + kFilePrefix + "XXXXXX").fn_str();
+            const wxCharBuffer pattern = (folder + FilePrefix + "XXXXXX").fn_str();
             if (pattern.data() && pattern.length() != 0)
             {
                 std::string name(pattern.data(), pattern.length());
@@ -84,7 +84,7 @@ CommandLineFile::CommandLineFile(const wxString& fileName)
             }
         }
         if (m_fd < 0 && GetHandOffFolder(folder))
-            OpenNamed(folder + wxFILE_SEP_PATH + kFilePrefix, false);
+            OpenNamed(folder + wxFILE_SEP_PATH + FilePrefix, false);
     }
     if (m_fd >= 0)
         Open(m_opened);
@@ -157,7 +157,7 @@ bool CommandLineFile::OnWrite(wxTextFileType typeNew, const wxMBConv& /* always 
     {
         const wxTextFileType type = typeNew == wxTextFileType_None ? GetLineType(i) : typeNew;
         if (!HandOffText::AppendLine(GetLine(i), HandOffText::LineEnding(type), bytes) ||
-            bytes.size() > kMaxFileBytes)
+            bytes.size() > MaxFileBytes)
             return false;
     }
     return ReplaceContent(m_fd, bytes);
@@ -172,7 +172,7 @@ bool CommandLineFile::WriteLines(const std::vector<wxString>& lines)
     HandOffText::AppendLine(Marker, ending, bytes);
     for (const wxString& line : lines)
     {
-        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > kMaxFileBytes)
+        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > MaxFileBytes)
             return false;
     }
     if (!ReplaceContent(m_fd, bytes))

@@ -9,7 +9,7 @@ namespace Helper
 namespace
 {
 
-const wxString kEllipsis = "...";
+const wxString Ellipsis = "...";
 
 int TextWidth(wxWindow* window, const wxString& text)
 {
@@ -32,11 +32,11 @@ wxString CutEnd(const wxString& text, wxWindow* window, int maxWidth, bool& cut)
     while (!kept.empty())
     {
         kept.RemoveLast();
-        const wxString candidate = kept + kEllipsis;
+        const wxString candidate = kept + Ellipsis;
         if (Fits(window, candidate, maxWidth))
             return candidate;
     }
-    return kEllipsis;
+    return Ellipsis;
 }
 
 // Index just after the `count`-th separator from the start, 0 when `count` is 0.
@@ -58,7 +58,7 @@ struct PathEnds
     wxString tail;
     wxUniChar separator;
 
-    wxString Text() const { return head + kEllipsis + tail + separator; }
+    wxString Text() const { return head + Ellipsis + tail + separator; }
 };
 
 // Takes whole components into `ends`, alternately from the end of `right` and the start of
@@ -156,11 +156,11 @@ wxString ShortenMiddle(const wxString& text, wxWindow* window, int maxWidth)
             right.erase(0, 1);
         else
             left.RemoveLast();
-        const wxString candidate = left + kEllipsis + right;
+        const wxString candidate = left + Ellipsis + right;
         if (Fits(window, candidate, maxWidth))
             return candidate;
     }
-    return kEllipsis;
+    return Ellipsis;
 }
 
 wxString ShortenPath(const wxString& path, wxWindow* window, int maxWidth)

@@ -14,8 +14,8 @@ namespace
 {
 
 // The keys the program reads, and one it never writes.
-const char* const kKeys[] = {"CFBundleExecutable", "CFBundleShortVersionString",
-                             "CFBundleIdentifier", "NoSuchKey"};
+const char* const Keys[] = {"CFBundleExecutable", "CFBundleShortVersionString",
+                            "CFBundleIdentifier", "NoSuchKey"};
 
 std::string g_bundle;
 std::string g_plist;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::WriteFileBytes(g_plist, data, size);
     const wxString untouched = "\x01untouched\x01";
-    for (const char* key : kKeys)
+    for (const char* key : Keys)
     {
         wxString value = untouched;
         if (Platform::ReadBundleString(g_bundle, key, value))

@@ -20,7 +20,7 @@
 namespace
 {
 
-const size_t kMaxArguments = 16;
+const size_t MaxArguments = 16;
 
 std::string g_file;
 
@@ -53,7 +53,7 @@ std::vector<wxString> PiecesOf(const uint8_t* data, size_t size)
     std::vector<wxString> pieces;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
-    while (start <= size && pieces.size() < kMaxArguments)
+    while (start <= size && pieces.size() < MaxArguments)
     {
         const char* nul = static_cast<const char*>(std::memchr(text + start, '\0', size - start));
         const size_t end = nul ? static_cast<size_t>(nul - text) : size;

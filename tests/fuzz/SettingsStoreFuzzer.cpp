@@ -34,10 +34,10 @@
 namespace
 {
 
-const char kName[] = "zel-fuzz-settings";
+const char Name[] = "zel-fuzz-settings";
 // The program's own key, probed in every file.
-const char kShowInFuture[] = "ShowInFuture";
-const size_t kMaxLines = 3;
+const char ShowInFuture[] = "ShowInFuture";
+const size_t MaxLines = 3;
 
 std::string g_folder;
 std::string g_file;
@@ -56,7 +56,7 @@ std::vector<Entry> EntriesOf(const uint8_t* data, size_t size)
     std::vector<Entry> entries;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
-    while (start < size && entries.size() < kMaxLines)
+    while (start < size && entries.size() < MaxLines)
     {
         const char* lineEnd =
             static_cast<const char*>(std::memchr(text + start, '\n', size - start));
@@ -109,7 +109,7 @@ wxString Plain(const wxString& text, bool (*keep)(wxUint32))
 
 std::unique_ptr<SettingsStore> Open()
 {
-    return std::make_unique<SettingsStore>(kName);
+    return std::make_unique<SettingsStore>(Name);
 }
 
 // The stored value, or nothing when the key is missing.
@@ -196,7 +196,7 @@ void RequireNoStrayFiles()
 {
     DIR* folder = ::opendir(g_folder.c_str());
     Fuzz::Require(folder != nullptr, "the settings folder stays");
-    const std::string conf = std::string(kName) + ".conf";
+    const std::string conf = std::string(Name) + ".conf";
     const std::string aside = conf + ".unreadable";
     while (const dirent* entry = ::readdir(folder))
     {
@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Fuzz::StartToolkitForFuzzing();
     g_folder = Fuzz::MakeScratchFolder("settings");
-    g_file = g_folder + "/" + kName + ".conf";
+    g_file = g_folder + "/" + Name + ".conf";
     g_keptAside = g_file + ".unreadable";
     ::setenv("XDG_CONFIG_HOME", g_folder.c_str(), 1);
     return 0;
@@ -317,7 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::WriteFileBytes(g_file, data, size);
 
     const std::vector<Entry> entries = EntriesOf(data, size);
-    std::vector<wxString> plainKeys = {kShowInFuture};
+    std::vector<wxString> plainKeys = {ShowInFuture};
     for (const Entry& entry : entries)
     {
         const wxString key = Plain(entry.key, IsPlainKeyCharacter);
@@ -344,6 +344,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         session.WriteNumber(key + "Number", entry.number);
     }
     // The click in the window, which must count whatever the file held.
-    session.Write(kShowInFuture, session.Read(kShowInFuture) == wxString("1") ? "0" : "1", true);
+    session.Write(ShowInFuture, session.Read(ShowInFuture) == wxString("1") ? "0" : "1", true);
     return 0;
 }

@@ -13,7 +13,7 @@
 namespace
 {
 
-const size_t kMaxStateBytes = 64 * 1024;
+const size_t MaxStateBytes = 64 * 1024;
 
 std::string g_runtimeDir;
 std::string g_stateFile;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SimState read;
     std::string error;
     const bool readOk = folder.Read(read, error);
-    Fuzz::Require(readOk == (accepted && size <= kMaxStateBytes),
+    Fuzz::Require(readOk == (accepted && size <= MaxStateBytes),
                   "the folder accepts exactly the records Parse accepts");
     Fuzz::Require(readOk ? read.Format() == parsed.Format() : !error.empty(),
                   "the folder reads what Parse reads, or says why not");

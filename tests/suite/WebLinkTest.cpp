@@ -45,7 +45,7 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-const long kButtons = wxOK | wxCANCEL | wxYES | wxNO | wxHELP;
+const long Buttons = wxOK | wxCANCEL | wxYES | wxNO | wxHELP;
 
 } // namespace
 
@@ -61,7 +61,7 @@ TEST(OpenURL, ShowsTheErrorBoxWhenTheTextIsNoUrl)
     EXPECT_EQ(0, catcher.others);
     EXPECT_EQ("Failed to open the URL", catcher.boxes[0].message);
     EXPECT_EQ("Error", catcher.boxes[0].caption);
-    EXPECT_EQ(wxOK, catcher.boxes[0].style & kButtons);
+    EXPECT_EQ(wxOK, catcher.boxes[0].style & Buttons);
     EXPECT_EQ(wxICON_ERROR, catcher.boxes[0].style & wxICON_MASK);
 }
 
