@@ -25,10 +25,7 @@ TEST_F(ButtonTest, PressDragOutDragInAndReleaseInsideSendsOneClick)
     EventCounter clicks(m_button, wxEVT_BUTTON);
     wxUIActionSimulator simulator;
 
-    MovePointerTo(Inside);
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 1; }));
-    simulator.MouseDown();
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 2 && m_button->HasCapture(); }));
+    ASSERT_TRUE(PressWithRealPointer(Inside));
     MovePointerTo(Outside);
     EXPECT_TRUE(WaitFor([&] { return m_button->PointerState() == 0; }));
     MovePointerTo(Inside);
@@ -51,10 +48,7 @@ TEST_F(ButtonTest, ReleaseOutsideSendsNoClick)
     EventCounter clicks(m_button, wxEVT_BUTTON);
     wxUIActionSimulator simulator;
 
-    MovePointerTo(Inside);
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 1; }));
-    simulator.MouseDown();
-    ASSERT_TRUE(WaitFor([&] { return m_button->HasCapture(); }));
+    ASSERT_TRUE(PressWithRealPointer(Inside));
     MovePointerTo(Outside);
     simulator.MouseUp();
     ASSERT_TRUE(WaitFor([&] { return !m_button->HasCapture(); }));
