@@ -1,8 +1,8 @@
 // Reading and writing the whole of a regular file that someone else may have put in place.
 // Opening never blocks and never opens what is not a regular file (a FIFO would block, a device
 // may act on being opened); reading stops one byte past its limit. Plain POSIX, no toolkit and
-// no shared state: any thread and any program may use these. Failures are results; errno is
-// left as the failing call set it.
+// no shared state: any thread and any program may use these. Failures are results, and errno
+// says why (EINVAL for something that is no regular file).
 #pragma once
 
 #include <fcntl.h>
