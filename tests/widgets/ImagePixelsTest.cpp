@@ -140,10 +140,7 @@ TEST(ComposeImages, NegativePositionIsClippedAtTheTopLeft)
 {
     // A 4 x 4 overlay whose pixel (x, y) is (x, y, 77), placed at (-2, -1) on a 6 x 6 white
     // background: only its columns 2..3 and rows 1..3 land, on background (0..1, 0..2).
-    wxImage overlay(4, 4, false);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            overlay.SetRGB(x, y, x, y, 77);
+    wxImage overlay = PatternImage(4, 4, [](int x, int y) { return wxColour(x, y, 77); });
     wxImage back = SolidImage(6, 6, *wxWHITE, 255);
     ASSERT_TRUE(ComposeImages(back, overlay, -2, -1));
     for (int y = 0; y < 6; ++y)
