@@ -90,22 +90,42 @@ void Reap(pid_t pid)
     }
 }
 
+// The C strings of `argv` for exec, ending in null; false for no program or a NUL within an
+// argument, which exec would cut there.
+bool ArgumentPointers(const std::vector<std::string>& argv, std::vector<char*>& pointers)
+{
+    if (argv.empty() || argv[0].empty())
+        return false;
+    for (const std::string& argument : argv)
+    {
+        if (argument.find('\0') != std::string::npos)
+            return false;
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return true;
+}
+
+// Whether the started program's exec succeeded: its end of the pipe closed without a word.
+bool ExecSucceeded(int errorPipe)
+{
+    int error = 0;
+    ssize_t got;
+    do
+        got = ::read(errorPipe, &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+
 } // namespace
 
 int StartProcess(const std::vector<std::string>& argv, ProcessLink link)
 {
     // Everything the child needs is prepared before fork(): a child of a multi-threaded process
     // may only make async-signal-safe calls.
-    if (argv.empty() || argv[0].empty())
-        return -1;
     std::vector<char*> pointers;
-    for (const std::string& argument : argv)
-    {
-        if (argument.find('\0') != std::string::npos)
-            return -1;
-        pointers.push_back(const_cast<char*>(argument.c_str()));
-    }
-    pointers.push_back(nullptr);
+    if (!ArgumentPointers(argv, pointers))
+        return -1;
     const int highestDescriptor = HighestDescriptor();
     sigset_t all;
     sigset_t empty;
@@ -137,18 +157,12 @@ int StartProcess(const std::vector<std::string>& argv, ProcessLink link)
     }
     if (link == ProcessLink::Detached)
         Reap(child);
-    int error = 0;
-    ssize_t got;
-    do
-        got = ::read(errorPipe[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
+    const bool started = ExecSucceeded(errorPipe[0]);
     ::close(errorPipe[0]);
-    if (got != 0)
-    {
-        if (link == ProcessLink::Child)
-            Reap(child);
+    if (!started && link == ProcessLink::Child)
+        Reap(child);
+    if (!started)
         return -1;
-    }
     return link == ProcessLink::Child ? static_cast<int>(child) : 0;
 }
 
