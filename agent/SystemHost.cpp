@@ -1,15 +1,12 @@
 #include "agent/SystemHost.h"
 
+#include "platform/ProcessStart.h"
 #include "settings/NotifierSettings.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -35,27 +32,7 @@ bool SystemHost::IsNotifierRunning()
 
 int SystemHost::StartNotifier()
 {
-    if (m_notifier.empty())
-        return -1;
-
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0)
-        return -1;
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-
-    std::vector<char> program(m_notifier.begin(), m_notifier.end());
-    program.push_back('\0');
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.data(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    return error == 0 ? static_cast<int>(pid) : -1;
+    return Platform::StartProcess({m_notifier}, Platform::ProcessLink::Child);
 }
 
 void SystemHost::Log(const std::string& line)

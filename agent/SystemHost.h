@@ -17,9 +17,9 @@ public:
 
     bool ShowInFuture() override;
     bool IsNotifierRunning() override;
-    // The notifier by its full path as argv[0], no other argument, no shell, this process's
-    // environment, in a session of its own, with default signal handling and no signal blocked
-    // (the agent blocks the ones it waits for). It stays a child of the agent, which reaps it.
+    // The notifier by its full path as argv[0], no other argument, started as a child with
+    // Platform::StartProcess's guarantees (the agent blocks the signals it waits for; the
+    // notifier gets none blocked). The agent reaps it.
     int StartNotifier() override;
     void Log(const std::string& line) override;
 

@@ -56,7 +56,6 @@ public:
 
     wxTimer* GetRefreshTimer() const { return m_refreshTimer; }
     AwarenessDevice* GetDevice() const { return m_device; }
-    Language& GetLanguage() { return m_language; }
     bool IsCheckPending() const { return m_checkPending; }
 
 private:

@@ -10,8 +10,7 @@ namespace WindowIds
 enum
 {
     ID_SUITE_LINK = 3456, // the Launch / Download hyperlink
-    ID_CLOSE = 3457,      // the Close button
-    ID_OPEN_PANEL = 8567  // the optional status icon's menu item
+    ID_CLOSE = 3457       // the Close button
 };
 
 static_assert(int(ID_SUITE_LINK) < int(wxID_LOWEST) && int(ID_CLOSE) < int(wxID_LOWEST),

@@ -14,12 +14,12 @@
 namespace
 {
 
-const uint32_t kRuntimeEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
+const uint32_t RuntimeEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
 // The state file is replaced by a rename; the rest catch a file written in place, removed, or a
 // folder whose mode changed or that went away.
-const uint32_t kFolderEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
-                               IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
-                               IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+const uint32_t FolderEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE |
+                              IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                              IN_DONT_FOLLOW;
 
 void CloseFd(int& fd)
 {
@@ -93,7 +93,7 @@ void InstrumentWatcher::Watch()
     const std::string runtime = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        const int watch = ::inotify_add_watch(m_inotifyFd, folder.c_str(), kFolderEvents);
+        const int watch = ::inotify_add_watch(m_inotifyFd, folder.c_str(), FolderEvents);
         // A folder moved away keeps its old watch: drop it.
         if (m_folderWatch >= 0 && m_folderWatch != watch)
             ::inotify_rm_watch(m_inotifyFd, m_folderWatch);
@@ -108,7 +108,7 @@ void InstrumentWatcher::Watch()
             return;
         }
         if (m_runtimeWatch < 0)
-            m_runtimeWatch = ::inotify_add_watch(m_inotifyFd, runtime.c_str(), kRuntimeEvents);
+            m_runtimeWatch = ::inotify_add_watch(m_inotifyFd, runtime.c_str(), RuntimeEvents);
         // Once more, for a folder made before the runtime folder's watch was in place.
     }
 }

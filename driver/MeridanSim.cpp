@@ -12,10 +12,10 @@
 namespace
 {
 
-const int kUsageError = 2;
-const int kFailure = 1;
+const int UsageError = 2;
+const int FailureStatus = 1;
 
-const char* const kUsage =
+const char* const UsageText =
     "Usage: meridan-sim COMMAND\n"
     "Plugs the simulated ZEL Meridan instrument in and out for every program of this login\n"
     "session that uses the simulated driver.\n"
@@ -34,7 +34,7 @@ const char* const kUsage =
 int Fail(int status, const std::string& message)
 {
     std::fprintf(stderr, "meridan-sim: %s\n", message.c_str());
-    if (status == kUsageError)
+    if (status == UsageError)
         std::fprintf(stderr, "Try 'meridan-sim --help'.\n");
     return status;
 }
@@ -43,7 +43,7 @@ int Change(const std::function<bool(SimState&, std::string&)>& change)
 {
     std::string error;
     if (!SimStateFolder::FromEnvironment().Update(change, error))
-        return Fail(kFailure, error);
+        return Fail(FailureStatus, error);
     return 0;
 }
 
@@ -52,7 +52,7 @@ int Status()
     SimState state;
     std::string error;
     if (!SimStateFolder::FromEnvironment().Read(state, error))
-        return Fail(kFailure, error);
+        return Fail(FailureStatus, error);
     if (state.connected)
         std::printf("connected %s\n", state.serial.c_str());
     else
@@ -66,30 +66,30 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
-        return Fail(kUsageError, "no command given");
+        return Fail(UsageError, "no command given");
     const std::string& command = args[0];
     const size_t expected = command == "connect" ? 2 : 1;
     if (command == "--help" || command == "-h")
     {
         if (args.size() != expected)
-            return Fail(kUsageError, "--help takes no arguments");
-        std::fputs(kUsage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : kFailure;
+            return Fail(UsageError, "--help takes no arguments");
+        std::fputs(UsageText, stdout);
+        return std::fflush(stdout) == 0 ? 0 : Failure;
     }
     if (command == "--version")
     {
         if (args.size() != 1)
-            return Fail(kUsageError, "--version takes no arguments");
+            return Fail(UsageError, "--version takes no arguments");
         std::printf("meridan-sim %s\n", ZEL_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : kFailure;
+        return std::fflush(stdout) == 0 ? 0 : Failure;
     }
     if (command != "connect" && command != "disconnect" && command != "press" &&
         command != "status")
-        return Fail(kUsageError, "unknown command '" + command + "'");
+        return Fail(UsageError, "unknown command '" + command + "'");
     if (args.size() < expected)
-        return Fail(kUsageError, "connect needs a serial number: meridan-sim connect SERIAL");
+        return Fail(UsageError, "connect needs a serial number: meridan-sim connect SERIAL");
     if (args.size() > expected)
-        return Fail(kUsageError, "too many arguments for " + command);
+        return Fail(UsageError, "too many arguments for " + command);
 
     if (command == "status")
         return Status();
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         const std::string& serial = args[1];
         std::string why;
         if (!IsValidSerial(serial, why))
-            return Fail(kUsageError, why);
+            return Fail(UsageError, why);
         return Change(
             [&serial](SimState& state, std::string&)
             {

@@ -4,13 +4,14 @@
 #include "driver/InstrumentWatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
 {
 
 // What "LastCalibrationTime" reads before the first calibration: far beyond any due limit.
-const char* const kNeverCalibrated = "2147483647";
+const char* const NeverCalibrated = "2147483647";
 
 } // namespace
 
@@ -113,7 +114,7 @@ const char* SimDriver::GetOption(const char* name)
     {
         // A USB instrument cannot be calibrated here; the time kept belongs to the simulator.
         if (!m_calibratedAt || source == Source::Usb)
-            answer = kNeverCalibrated;
+            answer = NeverCalibrated;
         else
             answer = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
                                         std::chrono::steady_clock::now() - *m_calibratedAt)
@@ -152,7 +153,7 @@ int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
     return I1_OK;
 }
 
-int32_t SimDriver::AddSamples(int32_t count)
+template <typename Act> int32_t SimDriver::OnSim(Act act)
 {
     SimState state;
     const Source source = Find(state);
@@ -160,8 +161,17 @@ int32_t SimDriver::AddSamples(int32_t count)
         return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     Follow(state);
-    m_sampleCount += count;
-    return I1_OK;
+    return act();
+}
+
+int32_t SimDriver::AddSamples(int32_t count)
+{
+    return OnSim(
+        [&]
+        {
+            m_sampleCount += count;
+            return I1_OK;
+        });
 }
 
 int32_t SimDriver::TriggerMeasurement()
@@ -171,7 +181,7 @@ int32_t SimDriver::TriggerMeasurement()
 
 int32_t SimDriver::Scan(int32_t patches)
 {
-    if (patches < 1 || patches > kMaxScanPatches)
+    if (patches < 1 || patches > MaxScanPatches)
     {
         SimState state;
         const Source source = Find(state);
@@ -184,14 +194,12 @@ int32_t SimDriver::Scan(int32_t patches)
 
 int32_t SimDriver::Calibrate()
 {
-    SimState state;
-    const Source source = Find(state);
-    if (source != Source::Sim)
-        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Follow(state);
-    m_calibratedAt = std::chrono::steady_clock::now();
-    return I1_OK;
+    return OnSim(
+        [&]
+        {
+            m_calibratedAt = std::chrono::steady_clock::now();
+            return I1_OK;
+        });
 }
 
 // A count, not a result: a USB instrument has none that could be read.
@@ -207,52 +215,59 @@ int32_t SimDriver::GetNumberOfAvailableSamples()
 
 int32_t SimDriver::ReadSample(int32_t index, SimSample& sample)
 {
-    SimState state;
-    const Source source = Find(state);
-    if (source != Source::Sim)
-        return source == Source::Usb ? I1_ERR_USB_PROTOCOL : I1_ERR_NOT_CONNECTED;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Follow(state);
-    if (index < 0 || index >= m_sampleCount)
-        return I1_ERR_NO_SAMPLE;
-    sample = MakeSimSample(m_serial, index);
-    return I1_OK;
+    return OnSim(
+        [&]
+        {
+            if (index < 0 || index >= m_sampleCount)
+                return I1_ERR_NO_SAMPLE;
+            sample = MakeSimSample(m_serial, index);
+            return I1_OK;
+        });
+}
+
+int32_t SimDriver::CopySample(int32_t index, SampleValues values, I1_Cell* cells)
+{
+    // Where each kind of value sits in a sample, and how many cells it fills.
+    struct Values
+    {
+        const I1_Cell* (*first)(const SimSample&);
+        size_t count;
+    };
+    static const Values Table[] = {
+        {[](const SimSample& s) -> const I1_Cell* { return s.spectrum; },
+         std::size(SimSample().spectrum)},
+        {[](const SimSample& s) -> const I1_Cell* { return s.tristimulus; },
+         std::size(SimSample().tristimulus)},
+        {[](const SimSample& s) -> const I1_Cell* { return s.densities; },
+         std::size(SimSample().densities)},
+    };
+    if (!cells)
+        return I1_ERR_BAD_ARGUMENT;
+    SimSample sample;
+    const int32_t result = ReadSample(index, sample);
+    if (result == I1_OK)
+    {
+        const Values& where = Table[static_cast<size_t>(values)];
+        std::copy_n(where.first(sample), where.count, cells);
+    }
+    return result;
 }
 
 int32_t SimDriver::GetSpectrum(I1_Cell cells[36], int32_t index)
 {
-    SimSample sample;
-    if (!cells)
-        return I1_ERR_BAD_ARGUMENT;
-    const int32_t result = ReadSample(index, sample);
-    if (result == I1_OK)
-        std::copy(std::begin(sample.spectrum), std::end(sample.spectrum), cells);
-    return result;
+    return CopySample(index, SampleValues::Spectrum, cells);
 }
 
 int32_t SimDriver::GetTriStimulus(I1_Cell cells[3], int32_t index)
 {
-    SimSample sample;
-    if (!cells)
-        return I1_ERR_BAD_ARGUMENT;
-    const int32_t result = ReadSample(index, sample);
-    if (result == I1_OK)
-        std::copy(std::begin(sample.tristimulus), std::end(sample.tristimulus), cells);
-    return result;
+    return CopySample(index, SampleValues::TriStimulus, cells);
 }
 
 int32_t SimDriver::GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index)
 {
-    SimSample sample;
-    if (!cells)
-        return I1_ERR_BAD_ARGUMENT;
-    const int32_t result = ReadSample(index, sample);
-    if (result == I1_OK)
-    {
-        std::copy(std::begin(sample.densities), std::end(sample.densities), cells);
-        if (extra)
-            *extra = 0;
-    }
+    const int32_t result = CopySample(index, SampleValues::Densities, cells);
+    if (result == I1_OK && extra)
+        *extra = 0;
     return result;
 }
 

@@ -40,7 +40,7 @@ public:
     int32_t RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler);
 
     int32_t TriggerMeasurement();
-    // Adds `patches` samples, 1 to kMaxScanPatches.
+    // Adds `patches` samples, 1 to MaxScanPatches.
     int32_t Scan(int32_t patches);
     int32_t Calibrate();
     int32_t GetNumberOfAvailableSamples();
@@ -52,7 +52,7 @@ public:
     // The simulated instrument has no positioning table.
     int32_t TableOperation();
 
-    static const int32_t kMaxScanPatches = 256;
+    static const int32_t MaxScanPatches = 256;
 
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
@@ -72,8 +72,21 @@ private:
     std::optional<std::string> Usb();
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
+    // Runs `act` (which returns a driver result) with m_mutex held and the samples moved on to
+    // the simulated instrument's connection; the driver's error when that instrument is not the
+    // one connected.
+    template <typename Act> int32_t OnSim(Act act);
     int32_t AddSamples(int32_t count);
     int32_t ReadSample(int32_t index, SimSample& sample);
+    // The values of one kind, in the order of SimDriver::CopySample's table.
+    enum class SampleValues
+    {
+        Spectrum,
+        TriStimulus,
+        Densities
+    };
+    // Copies the values of sample `index` into `cells`, which must have room for all of them.
+    int32_t CopySample(int32_t index, SampleValues values, I1_Cell* cells);
 
     const SimStateFolder m_folder;
     std::mutex m_mutex;

@@ -8,14 +8,14 @@
 namespace
 {
 
-const char* const kHeader = "zel-meridan-sim-state 1";
-const size_t kJournalLength = 32;
-const size_t kMaxSerialCharacters = 64;
+const char* const Header = "zel-meridan-sim-state 1";
+const size_t JournalLength = 32;
+const size_t MaxSerialCharacters = 64;
 
 void Record(SimState& state, int32_t code)
 {
     state.journal.push_back({++state.seq, code});
-    while (state.journal.size() > kJournalLength)
+    while (state.journal.size() > JournalLength)
         state.journal.pop_front();
 }
 
@@ -37,8 +37,8 @@ bool NextCodePoint(const std::string& text, size_t& i, uint32_t& cp)
                                                   : 0;
     if (length == 0)
         return false;
-    static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    cp = lead & kLeadBits[length];
+    static const unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    cp = lead & LeadBits[length];
     if (i + length > text.size())
         return false;
     for (size_t k = 1; k < length; ++k)
@@ -48,8 +48,8 @@ bool NextCodePoint(const std::string& text, size_t& i, uint32_t& cp)
             return false;
         cp = (cp << 6) | (next & 0x3F);
     }
-    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    static const uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < Smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return false;
     i += length;
     return true;
@@ -60,14 +60,14 @@ bool NextCodePoint(const std::string& text, size_t& i, uint32_t& cp)
 // paragraph separators. A serial holding one could pose as another.
 bool IsInvisible(uint32_t cp)
 {
-    static const uint32_t kRanges[][2] = {
+    static const uint32_t Ranges[][2] = {
         {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
         {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
         {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
         {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
         {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
         {0xE0020, 0xE007F}};
-    for (const auto& range : kRanges)
+    for (const auto& range : Ranges)
     {
         if (cp >= range[0] && cp <= range[1])
             return true;
@@ -136,7 +136,7 @@ std::vector<int32_t> SimState::Reconcile(const SimState& before, const SimState&
 std::string SimState::Format() const
 {
     std::ostringstream out;
-    out << kHeader << '\n'
+    out << Header << '\n'
         << "connected " << (connected ? "yes" : "no") << '\n'
         << "connection " << connection << '\n'
         << "presses " << presses << '\n'
@@ -154,7 +154,7 @@ bool SimState::Parse(const std::string& text, SimState& state)
     state = SimState();
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader)
+    if (!std::getline(in, line) || line != Header)
         return false;
     bool haveConnected = false;
     bool haveSerial = false;
@@ -238,7 +238,7 @@ bool IsValidSerial(const std::string& serial, std::string& why)
             return false;
         }
     }
-    if (characters > kMaxSerialCharacters)
+    if (characters > MaxSerialCharacters)
     {
         why = "the serial number is longer than 64 characters";
         return false;

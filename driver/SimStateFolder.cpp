@@ -13,11 +13,11 @@
 namespace
 {
 
-const char* const kFolderName = "zel-meridan-sim";
-const char* const kStateFile = "state";
-const char* const kTempFile = "state.tmp";
-const char* const kLockFile = "lock";
-const size_t kMaxStateBytes = 64 * 1024;
+const char* const FolderName = "zel-meridan-sim";
+const char* const StateFile = "state";
+const char* const TempFile = "state.tmp";
+const char* const LockFile = "lock";
+const size_t MaxStateBytes = 64 * 1024;
 
 std::string Failure(const std::string& what, int error)
 {
@@ -62,12 +62,12 @@ bool WriteAll(int fd, const std::string& text)
 SimStateFolder::SimStateFolder(std::string runtimeDir) : m_runtimeDir(std::move(runtimeDir))
 {
     if (!m_runtimeDir.empty() && m_runtimeDir[0] == '/')
-        m_path = m_runtimeDir + "/" + kFolderName;
+        m_path = m_runtimeDir + "/" + FolderName;
 }
 
 const char* SimStateFolder::StateFileName()
 {
-    return kStateFile;
+    return StateFile;
 }
 
 SimStateFolder SimStateFolder::FromEnvironment()
@@ -134,7 +134,7 @@ int SimStateFolder::OpenFolder(bool create, std::string& error) const
 bool SimStateFolder::ReadIn(int folder, SimState& state, std::string& error) const
 {
     // Without blocking: a FIFO put in the file's place must not hang the reader.
-    const Fd file(::openat(folder, kStateFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const Fd file(::openat(folder, StateFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
     {
         if (errno == ENOENT)
@@ -142,13 +142,13 @@ bool SimStateFolder::ReadIn(int folder, SimState& state, std::string& error) con
             state = SimState();
             return true;
         }
-        error = Failure("cannot open " + m_path + "/" + kStateFile, errno);
+        error = Failure("cannot open " + m_path + "/" + StateFile, errno);
         return false;
     }
     struct stat info = {};
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
     {
-        error = "refusing to use " + m_path + "/" + kStateFile + ": not a file of the user's own";
+        error = "refusing to use " + m_path + "/" + StateFile + ": not a file of the user's own";
         return false;
     }
     std::string text;
@@ -160,18 +160,18 @@ bool SimStateFolder::ReadIn(int folder, SimState& state, std::string& error) con
             continue;
         if (n < 0)
         {
-            error = Failure("cannot read " + m_path + "/" + kStateFile, errno);
+            error = Failure("cannot read " + m_path + "/" + StateFile, errno);
             return false;
         }
         if (n == 0)
             break;
         text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxStateBytes)
+        if (text.size() > MaxStateBytes)
             break;
     }
-    if (text.size() > kMaxStateBytes || !SimState::Parse(text, state))
+    if (text.size() > MaxStateBytes || !SimState::Parse(text, state))
     {
-        error = m_path + "/" + kStateFile + " is damaged; remove it to start afresh";
+        error = m_path + "/" + StateFile + " is damaged; remove it to start afresh";
         return false;
     }
     return true;
@@ -181,9 +181,9 @@ bool SimStateFolder::WriteIn(int folder, const SimState& state, std::string& err
 {
     // Writers hold the lock, so one fixed temporary name suffices; one left by a killed writer
     // is simply replaced.
-    ::unlinkat(folder, kTempFile, 0);
+    ::unlinkat(folder, TempFile, 0);
     const int fd =
-        ::openat(folder, kTempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::openat(folder, TempFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
     {
         error = Failure("cannot write in " + m_path, errno);
@@ -193,14 +193,14 @@ bool SimStateFolder::WriteIn(int folder, const SimState& state, std::string& err
     const int writeErrno = errno;
     if (::close(fd) != 0 || !written)
     {
-        error = Failure("cannot write " + m_path + "/" + kTempFile, written ? errno : writeErrno);
-        ::unlinkat(folder, kTempFile, 0);
+        error = Failure("cannot write " + m_path + "/" + TempFile, written ? errno : writeErrno);
+        ::unlinkat(folder, TempFile, 0);
         return false;
     }
-    if (::renameat(folder, kTempFile, folder, kStateFile) != 0)
+    if (::renameat(folder, TempFile, folder, StateFile) != 0)
     {
-        error = Failure("cannot replace " + m_path + "/" + kStateFile, errno);
-        ::unlinkat(folder, kTempFile, 0);
+        error = Failure("cannot replace " + m_path + "/" + StateFile, errno);
+        ::unlinkat(folder, TempFile, 0);
         return false;
     }
     return true;
@@ -226,17 +226,17 @@ bool SimStateFolder::Update(const std::function<bool(SimState&, std::string&)>& 
     if (folder.Get() < 0)
         return false;
     const Fd lock(
-        ::openat(folder.Get(), kLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        ::openat(folder.Get(), LockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (lock.Get() < 0)
     {
-        error = Failure("cannot open " + m_path + "/" + kLockFile, errno);
+        error = Failure("cannot open " + m_path + "/" + LockFile, errno);
         return false;
     }
     while (::flock(lock.Get(), LOCK_EX) != 0)
     {
         if (errno != EINTR)
         {
-            error = Failure("cannot lock " + m_path + "/" + kLockFile, errno);
+            error = Failure("cannot lock " + m_path + "/" + LockFile, errno);
             return false;
         }
     }

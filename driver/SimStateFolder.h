@@ -3,6 +3,9 @@
 // real folder (not a link) of the user's own, closed to group and others. Writers take a lock in
 // the folder and replace the state file atomically, so readers never see half a record.
 // Safe to use from several threads and processes at once.
+//
+// The driver stands in for a foreign library that links nothing of the program's, so this file
+// reads and writes with loops of its own rather than the program's platform/RegularFile.
 #pragma once
 
 #include "driver/SimState.h"

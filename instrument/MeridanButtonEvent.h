@@ -13,7 +13,6 @@ public:
     zelMeridanButtonEvent(const zelMeridanButtonEvent& other);
 
     bool IsPressed() const { return m_pressed; }
-    void SetPressed(bool pressed) { m_pressed = pressed; }
 
     wxEvent* Clone() const override;
 

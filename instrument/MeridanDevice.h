@@ -11,6 +11,9 @@
 // device's hooks (a subclass whose hooks use its own members does the same first in its own
 // destructor, with StopNotifications).
 //
+// The program asks only for the connection and the serial number; measuring, scanning,
+// calibration, results and the table are the service's interface for other users.
+//
 // Driver results are returned unchanged: 0 means success, and for IsConnected 0 means connected.
 #pragma once
 

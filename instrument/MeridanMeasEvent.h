@@ -15,7 +15,6 @@ public:
     zelMeridanMeasEvent(const zelMeridanMeasEvent& other);
 
     int32_t GetResult() const { return m_result; }
-    void SetResult(int32_t result) { m_result = result; }
 
     wxEvent* Clone() const override;
 

@@ -30,7 +30,7 @@ const int Gap = 10;
 // running past the window's edge; the label is set as text, so an "&" in a serial number shows.
 void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
 {
-    control->SetLabelText(Helper::WrapText(control, text, wrap));
+    control->SetLabelText(Widgets::WrapText(control, text, wrap));
 }
 
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)

@@ -2,17 +2,14 @@
 
 #include "platform/PlistShape.h"
 #include "platform/Processes.h"
+#include "platform/RegularFile.h"
 
 #include <plist/plist.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -22,7 +19,7 @@ namespace
 {
 
 // An Info.plist holds a few kilobytes; anything near this is not one.
-constexpr size_t kMaxListBytes = 1024 * 1024;
+constexpr size_t MaxListBytes = 1024 * 1024;
 
 struct PlistFree
 {
@@ -30,48 +27,17 @@ struct PlistFree
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-// Reads a regular file of at most kMaxListBytes without following it into a FIFO or device.
+// Reads a regular file of at most MaxListBytes without following it into a FIFO or device.
 bool ReadListFile(const wxString& path, std::vector<char>& bytes)
 {
     const wxCharBuffer name = path.fn_str();
-    if (!name.data() || name.length() == 0)
+    std::string content;
+    if (!name.data() || name.length() == 0 ||
+        ReadRegularFile(AT_FDCWD, name.data(), 0, MaxListBytes, content) != FileRead::Read ||
+        content.empty())
         return false;
-    // Non-blocking, so that opening a FIFO put in the list's place returns at once.
-    const int fd = ::open(name.data(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-              static_cast<std::uint64_t>(info.st_size) <= kMaxListBytes;
-    if (ok)
-    {
-        // Room for what fstat saw and one byte more; a file that grew since gets room up to one
-        // byte beyond the limit, which then shows it is too big.
-        bytes.resize(static_cast<size_t>(info.st_size) + 1);
-        size_t total = 0;
-        for (;;)
-        {
-            if (total == bytes.size())
-            {
-                if (bytes.size() > kMaxListBytes)
-                    break;
-                bytes.resize(kMaxListBytes + 1);
-            }
-            const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-            {
-                ok = got == 0;
-                break;
-            }
-            total += static_cast<size_t>(got);
-        }
-        ok = ok && total > 0 && total <= kMaxListBytes;
-        bytes.resize(total);
-    }
-    ::close(fd);
-    return ok;
+    bytes.assign(content.begin(), content.end());
+    return true;
 }
 
 bool IsBinaryList(const std::vector<char>& bytes)

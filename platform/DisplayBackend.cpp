@@ -9,8 +9,8 @@ namespace Platform
 namespace
 {
 
-const char* const kBackendVariable = "GDK_BACKEND";
-const char* const kPreferredBackends = "x11,wayland";
+const char* const BackendVariable = "GDK_BACKEND";
+const char* const PreferredBackends = "x11,wayland";
 
 bool g_preferenceSet = false;
 
@@ -25,9 +25,9 @@ bool IsSetAndNotEmpty(const char* name)
 bool PreferX11Backend()
 {
     if (!IsSetAndNotEmpty("WAYLAND_DISPLAY") || !IsSetAndNotEmpty("DISPLAY") ||
-        std::getenv(kBackendVariable))
+        std::getenv(BackendVariable))
         return false;
-    if (setenv(kBackendVariable, kPreferredBackends, 0) != 0)
+    if (setenv(BackendVariable, PreferredBackends, 0) != 0)
         return false;
     g_preferenceSet = true;
     return true;
@@ -38,9 +38,9 @@ void ForgetBackendPreference()
     if (!g_preferenceSet)
         return;
     g_preferenceSet = false;
-    const char* value = std::getenv(kBackendVariable);
-    if (value && std::strcmp(value, kPreferredBackends) == 0)
-        unsetenv(kBackendVariable);
+    const char* value = std::getenv(BackendVariable);
+    if (value && std::strcmp(value, PreferredBackends) == 0)
+        unsetenv(BackendVariable);
 }
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/PlistShape.h"
 
+#include "platform/UnicodeText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +17,10 @@ namespace
 
 // Elements (XML) or objects (binary) nested in one another. The parser recurses once per level,
 // so this bounds its stack; real lists nest fewer than ten.
-constexpr int kMaxDepth = 64;
+constexpr int MaxDepth = 64;
 // Objects the binary parser would make: it copies an object once for each reference to it, so
 // a small file of shared references could otherwise expand beyond any memory.
-constexpr std::uint64_t kMaxBinaryNodes = 100000;
+constexpr std::uint64_t MaxBinaryNodes = 100000;
 
 // Position of the first `what` at or after `from`, or the end.
 size_t FindText(const std::vector<char>& bytes, size_t from, const char* what)
@@ -112,7 +114,7 @@ bool XmlListWithinLimits(const std::vector<char>& bytes)
                 return true;
             if (bytes[end - 2] != '/')
             {
-                if (open.size() == static_cast<size_t>(kMaxDepth))
+                if (open.size() == static_cast<size_t>(MaxDepth))
                     return false;
                 open.push_back(TagName(bytes, i + 1));
             }
@@ -172,23 +174,8 @@ bool ReadLayout(const std::vector<char>& bytes, BinaryLayout& layout)
 // nothing of the damage, and asserts on U+0000.
 bool Utf16WithinFile(const BinaryLayout& layout, std::uint64_t at, std::uint64_t count)
 {
-    if (count > (layout.tableOffset - at) / 2)
-        return false;
-    for (std::uint64_t i = 0; i < count; ++i)
-    {
-        const auto unit = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
-        if (unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
-            return false;
-        if (unit >= 0xD800 && unit <= 0xDBFF)
-        {
-            if (++i == count)
-                return false;
-            const auto low = static_cast<unsigned>(ReadBigEndian(layout.data + at + 2 * i, 2));
-            if (low < 0xDC00 || low > 0xDFFF)
-                return false;
-        }
-    }
-    return true;
+    return count <= (layout.tableOffset - at) / 2 &&
+           IsCleanUtf16BigEndian(layout.data + at, static_cast<size_t>(count));
 }
 
 // The references held by object `index` when it is a container (array, set or dictionary, whose
@@ -245,78 +232,106 @@ bool ReadReferences(const BinaryLayout& layout, std::uint64_t index,
     return true;
 }
 
-} // namespace
-
-bool BinaryListWithinLimits(const std::vector<char>& bytes)
+// Walks the objects reachable from a binary list's top, depth first and without recursion,
+// visiting each once: a reference to an object still open is a cycle, one to a finished object
+// adds what that object expands to.
+class ObjectWalk
 {
-    BinaryLayout layout;
-    if (!ReadLayout(bytes, layout))
-        return false;
+public:
+    explicit ObjectWalk(const BinaryLayout& layout)
+        : m_layout(layout), m_state(static_cast<size_t>(layout.objectCount), Unseen),
+          m_expanded(static_cast<size_t>(layout.objectCount), 0)
+    {
+    }
+
+    // False as soon as an object is malformed or a limit is passed.
+    bool Run()
+    {
+        if (!Enter(m_layout.topObject))
+            return false;
+        while (!m_stack.empty())
+        {
+            Frame& frame = m_stack.back();
+            const bool ok = frame.next == frame.references.size()
+                                ? Leave()
+                                : Visit(frame.references[frame.next++]);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+private:
     enum : unsigned char
     {
         Unseen,
         Open,
         Done
     };
-    const size_t count = static_cast<size_t>(layout.objectCount);
-    std::vector<unsigned char> state(count, Unseen);
-    // Objects the parser makes for one object, itself and its copied content included.
-    std::vector<std::uint64_t> expanded(count, 0);
+
     struct Frame
     {
         std::uint64_t index;
         std::vector<std::uint64_t> references;
         size_t next;
+        // Objects the parser makes for this one, itself and its copied content included.
         std::uint64_t expanded;
     };
-    std::vector<Frame> stack;
-    const auto enter = [&](std::uint64_t index)
+
+    bool Enter(std::uint64_t index)
     {
-        if (stack.size() >= static_cast<size_t>(kMaxDepth))
+        if (m_stack.size() >= static_cast<size_t>(MaxDepth))
             return false;
         Frame frame{index, {}, 0, 1};
-        if (!ReadReferences(layout, index, frame.references))
+        if (!ReadReferences(m_layout, index, frame.references))
             return false;
-        state[static_cast<size_t>(index)] = Open;
-        stack.push_back(std::move(frame));
+        m_state[static_cast<size_t>(index)] = Open;
+        m_stack.push_back(std::move(frame));
         return true;
-    };
-    if (!enter(layout.topObject))
-        return false;
-    while (!stack.empty())
+    }
+
+    // Finishes the innermost object and counts what it expands to in its parent.
+    bool Leave()
     {
-        Frame& frame = stack.back();
-        if (frame.next == frame.references.size())
-        {
-            state[static_cast<size_t>(frame.index)] = Done;
-            expanded[static_cast<size_t>(frame.index)] = frame.expanded;
-            const std::uint64_t total = frame.expanded;
-            stack.pop_back();
-            if (!stack.empty())
-            {
-                stack.back().expanded += total;
-                if (stack.back().expanded > kMaxBinaryNodes)
-                    return false;
-            }
-            continue;
-        }
-        const std::uint64_t child = frame.references[frame.next++];
-        switch (state[static_cast<size_t>(child)])
+        const Frame& frame = m_stack.back();
+        m_state[static_cast<size_t>(frame.index)] = Done;
+        m_expanded[static_cast<size_t>(frame.index)] = frame.expanded;
+        const std::uint64_t total = frame.expanded;
+        m_stack.pop_back();
+        return m_stack.empty() || Count(total);
+    }
+
+    bool Visit(std::uint64_t child)
+    {
+        switch (m_state[static_cast<size_t>(child)])
         {
         case Open:
             return false;
         case Done:
-            frame.expanded += expanded[static_cast<size_t>(child)];
-            if (frame.expanded > kMaxBinaryNodes)
-                return false;
-            break;
+            return Count(m_expanded[static_cast<size_t>(child)]);
         default:
-            if (!enter(child))
-                return false;
-            break;
+            return Enter(child);
         }
     }
-    return true;
+
+    bool Count(std::uint64_t objects)
+    {
+        m_stack.back().expanded += objects;
+        return m_stack.back().expanded <= MaxBinaryNodes;
+    }
+
+    const BinaryLayout& m_layout;
+    std::vector<unsigned char> m_state;
+    std::vector<std::uint64_t> m_expanded;
+    std::vector<Frame> m_stack;
+};
+
+} // namespace
+
+bool BinaryListWithinLimits(const std::vector<char>& bytes)
+{
+    BinaryLayout layout;
+    return ReadLayout(bytes, layout) && ObjectWalk(layout).Run();
 }
 
 } // namespace Platform

@@ -1,6 +1,6 @@
 #include "settings/SettingsDocument.h"
 
-#include "settings/Utf8Text.h"
+#include "platform/UnicodeText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,7 +156,7 @@ bool SettingsDocument::Parse(const std::string& bytes)
 {
     m_lines.clear();
     std::string text;
-    if (bytes.size() > MaxFileSize || !Helper::DecodeText(bytes, &text))
+    if (bytes.size() > MaxFileSize || !Platform::DecodeTextToUtf8(bytes, Platform::MarkedEncodings::Utf16, text))
         return false;
 
     size_t start = 0;
@@ -167,7 +167,7 @@ bool SettingsDocument::Parse(const std::string& bytes)
         size_t end = t.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = t.size();
-        ParseLine(t.substr(start, end - start), &group);
+        ParseLine(t.substr(start, end - start), group);
         start = end + 1;
         if (end + 1 < t.size() && t[end] == '\r' && t[end + 1] == '\n')
             ++start;
@@ -175,10 +175,10 @@ bool SettingsDocument::Parse(const std::string& bytes)
     return true;
 }
 
-void SettingsDocument::ParseLine(std::string text, std::string* currentGroup)
+void SettingsDocument::ParseLine(std::string text, std::string& currentGroup)
 {
     Line line;
-    line.group = *currentGroup;
+    line.group = currentGroup;
 
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
@@ -195,7 +195,7 @@ void SettingsDocument::ParseLine(std::string text, std::string* currentGroup)
         {
             line.kind = Kind::Header;
             line.group = TrimSlashes(UnescapeName(text.substr(i + 1, j - i - 1)));
-            *currentGroup = line.group;
+            currentGroup = line.group;
         }
         else if (j < text.size())
         {
@@ -220,9 +220,9 @@ void SettingsDocument::ParseLine(std::string text, std::string* currentGroup)
     m_lines.push_back(std::move(line));
 }
 
-bool SettingsDocument::SplitPath(const std::string& path, std::string* group, std::string* key)
+bool SettingsDocument::SplitPath(const std::string& path, std::string& group, std::string& key)
 {
-    if (!Helper::IsCleanUtf8(path) || path.find_first_of("\r\n") != std::string::npos)
+    if (!Platform::IsCleanUtf8(path) || path.find_first_of("\r\n") != std::string::npos)
         return false;
     const size_t first = path.find_first_not_of('/');
     if (first == std::string::npos)
@@ -240,8 +240,8 @@ bool SettingsDocument::SplitPath(const std::string& path, std::string* group, st
         begin = slash + 1;
     }
     const size_t last = relative.rfind('/');
-    *group = last == std::string::npos ? std::string() : relative.substr(0, last);
-    *key = last == std::string::npos ? relative : relative.substr(last + 1);
+    group = last == std::string::npos ? std::string() : relative.substr(0, last);
+    key = last == std::string::npos ? relative : relative.substr(last + 1);
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     // Splits "group/key" (a leading '/' means the root) into its group ("" for the root) and key.
     // False for a path this document cannot write: an empty key or group part, "." or "..", a
     // line break, or text that is not clean UTF-8.
-    static bool SplitPath(const std::string& path, std::string* group, std::string* key);
+    static bool SplitPath(const std::string& path, std::string& group, std::string& key);
 
     // The value of the last occurrence of `key` in `group`, or null.
     const std::string* Find(const std::string& group, const std::string& key) const;
@@ -65,7 +65,7 @@ private:
         std::string value;
     };
 
-    void ParseLine(std::string text, std::string* currentGroup);
+    void ParseLine(std::string text, std::string& currentGroup);
     size_t InsertionPoint(const std::string& group) const;
 
     std::vector<Line> m_lines;

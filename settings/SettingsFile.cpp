@@ -1,10 +1,11 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -44,21 +45,6 @@ bool MakeFolders(const std::string& folder)
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The rename is only durable once the folder's entry is on disk too.
 void SyncFolder(const std::string& folder)
 {
@@ -73,54 +59,19 @@ void SyncFolder(const std::string& folder)
 
 SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
 
-SettingsFile::State SettingsFile::Read(size_t maxSize, std::string* bytes) const
+SettingsFile::State SettingsFile::Read(size_t maxSize, std::string& bytes) const
 {
-    bytes->clear();
-    struct stat st
+    switch (Platform::ReadRegularFile(AT_FDCWD, m_path.c_str(), 0, maxSize, bytes))
     {
-    };
-    // The kind is checked before opening: opening a FIFO or a device can block or act on it.
-    if (stat(m_path.c_str(), &st) != 0)
-    {
-        if (errno == ENOENT && lstat(m_path.c_str(), &st) != 0)
-            return State::Missing;
-        return errno == EACCES ? State::Unreadable : State::NotAFile;
-    }
-    if (!S_ISREG(st.st_mode))
+    case Platform::FileRead::Read:
+        return State::Read;
+    case Platform::FileRead::Missing:
+        return State::Missing;
+    case Platform::FileRead::NotAFile:
         return State::NotAFile;
-    if (static_cast<unsigned long long>(st.st_size) > maxSize)
+    default:
         return State::Unreadable;
-
-    const int fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? State::Missing : State::Unreadable;
-    State state = State::Read;
-    // Something else may have been put in its place since the check.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        state = State::NotAFile;
-
-    // Room for one byte more than the file holds shows the end; the buffer grows only for a file
-    // that grows while it is read, and one byte past the limit tells that it grew too far.
-    bytes->resize(std::min(static_cast<size_t>(st.st_size), maxSize) + 1);
-    size_t done = 0;
-    while (state == State::Read && done <= maxSize)
-    {
-        if (done == bytes->size())
-            bytes->resize(std::min(2 * bytes->size(), maxSize + 1));
-        const ssize_t n = read(fd, &(*bytes)[done], bytes->size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            state = State::Unreadable;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
     }
-    close(fd);
-    if (state == State::Read && done > maxSize)
-        state = State::Unreadable;
-    bytes->resize(state == State::Read ? done : 0);
-    return state;
 }
 
 bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
@@ -160,7 +111,7 @@ bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
     const int fd = mkostemp(&tempPath[0], O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes);
+    bool ok = Platform::WriteAll(fd, bytes);
     if (ok && exists)
         ok = fchmod(fd, st.st_mode & 07777) == 0;
     ok = ok && fsync(fd) == 0;

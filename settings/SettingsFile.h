@@ -27,7 +27,7 @@ public:
     explicit SettingsFile(std::string path);
 
     // `bytes` holds the file's content for State::Read, and is empty otherwise.
-    State Read(size_t maxSize, std::string* bytes) const;
+    State Read(size_t maxSize, std::string& bytes) const;
 
     // Replaces the file's content with `bytes`. With `keepAside`, the file being replaced is first
     // renamed to its own name + ".unreadable" (replacing an older one). False, with nothing

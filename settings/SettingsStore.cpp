@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/Utf8Text.h"
+#include "platform/UnicodeText.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,24 +15,22 @@ namespace
 const char* const SystemFolder = "/etc";
 
 // UTF-8 of text the file can hold: false for NUL, a surrogate or a code point beyond U+10FFFF.
-bool ToUtf8(const wxString& text, std::string* utf8)
+bool ToUtf8(const wxString& text, std::string& utf8)
 {
-    utf8->clear();
-    utf8->reserve(text.length());
+    utf8.clear();
+    utf8.reserve(text.length());
     for (const wxUniChar c : text)
     {
-        const wxUint32 code = c.GetValue();
-        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        if (!Platform::AppendUtf8(c.GetValue(), utf8))
             return false;
-        Helper::AppendUtf8(utf8, code);
     }
     return true;
 }
 
-bool SplitKey(const wxString& key, std::string* group, std::string* name)
+bool SplitKey(const wxString& key, std::string& group, std::string& name)
 {
     std::string path;
-    return ToUtf8(key, &path) && SettingsDocument::SplitPath(path, group, name);
+    return ToUtf8(key, path) && SettingsDocument::SplitPath(path, group, name);
 }
 
 std::string HomeFolder()
@@ -64,7 +62,7 @@ std::string UserFolder()
 std::string FileName(const wxString& name)
 {
     std::string utf8;
-    if (!ToUtf8(name, &utf8) || utf8.empty() || utf8 == "." || utf8 == ".." ||
+    if (!ToUtf8(name, utf8) || utf8.empty() || utf8 == "." || utf8 == ".." ||
         utf8.find_first_of("/\r\n") != std::string::npos)
         return std::string();
     return utf8 + ".conf";
@@ -78,13 +76,13 @@ std::string LocalPath(const wxString& name)
 }
 
 // Reads `file` into `document`; false when the file is there but its bytes cannot be used.
-bool Load(const SettingsFile& file, SettingsDocument* document, SettingsFile::State* state)
+bool Load(const SettingsFile& file, SettingsDocument& document, SettingsFile::State& state)
 {
     std::string bytes;
-    *state = file.Read(SettingsDocument::MaxFileSize, &bytes);
-    if (*state == SettingsFile::State::Read)
-        return document->Parse(bytes);
-    return *state != SettingsFile::State::Unreadable;
+    state = file.Read(SettingsDocument::MaxFileSize, bytes);
+    if (state == SettingsFile::State::Read)
+        return document.Parse(bytes);
+    return state != SettingsFile::State::Unreadable;
 }
 
 } // namespace
@@ -96,11 +94,11 @@ SettingsStore::SettingsStore(const wxString& name) : m_file(LocalPath(name))
         return;
 
     SettingsFile::State state = SettingsFile::State::Missing;
-    m_unreadable = !Load(m_file, &m_local, &state);
+    m_unreadable = !Load(m_file, m_local, state);
     m_canWrite = state != SettingsFile::State::NotAFile;
 
     SettingsFile::State systemState = SettingsFile::State::Missing;
-    Load(SettingsFile(std::string(SystemFolder) + "/" + fileName), &m_global, &systemState);
+    Load(SettingsFile(std::string(SystemFolder) + "/" + fileName), m_global, systemState);
 }
 
 SettingsStore::~SettingsStore()
@@ -112,7 +110,7 @@ const std::string* SettingsStore::Find(const wxString& key) const
 {
     std::string group;
     std::string name;
-    if (!SplitKey(key, &group, &name))
+    if (!SplitKey(key, group, name))
         return nullptr;
     const std::string* value = m_local.Find(group, name);
     return value ? value : m_global.Find(group, name);
@@ -142,7 +140,7 @@ bool SettingsStore::WriteString(const wxString& key, const wxString& value)
     std::string group;
     std::string name;
     std::string utf8;
-    if (!m_canWrite || !SplitKey(key, &group, &name) || !ToUtf8(value, &utf8))
+    if (!m_canWrite || !SplitKey(key, group, name) || !ToUtf8(value, utf8))
         return false;
     m_local.Set(group, name, utf8);
     m_unsaved = true;
@@ -168,7 +166,7 @@ bool SettingsStore::Exists(const wxString& key) const
 {
     std::string group;
     std::string name;
-    if (!SplitKey(key, &group, &name))
+    if (!SplitKey(key, group, name))
         return false;
     return m_local.Find(group, name) || m_local.HasGroup(group.empty() ? name : group + "/" + name);
 }
@@ -177,7 +175,7 @@ bool SettingsStore::RemoveEntry(const wxString& key, bool deleteGroupIfEmpty)
 {
     std::string group;
     std::string name;
-    return m_canWrite && SplitKey(key, &group, &name) &&
+    return m_canWrite && SplitKey(key, group, name) &&
            m_local.Remove(group, name, deleteGroupIfEmpty);
 }
 

@@ -17,7 +17,8 @@
 // stores of one name opened one after the other see each other's writes.
 //
 // No process-wide state: a thread may use a store of its own. Key strings and their defaults
-// belong to the code that uses them; this class knows no key.
+// belong to the code that uses them; this class knows no key. The program reads and writes
+// strings only; numbers, key removal and the lists belong to the store's interface.
 #pragma once
 
 #include "settings/SettingsDocument.h"

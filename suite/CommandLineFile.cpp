@@ -1,6 +1,8 @@
 #include "suite/CommandLineFile.h"
 
 #include "platform/PrivateFolder.h"
+#include "platform/RegularFile.h"
+#include "platform/UnicodeText.h"
 #include "suite/HandOffText.h"
 
 #include <wx/filefn.h>
@@ -18,69 +20,28 @@
 namespace
 {
 
-const char kFilePrefix[] = "ProfilerCmdLine";
+const char FilePrefix[] = "ProfilerCmdLine";
 
 // A hand-off file holds one command line; a file beyond this is not one.
-constexpr size_t kMaxFileBytes = 1024 * 1024;
-
-// The whole content of the regular file open at `fd`, read from its start; false when it is
-// larger than kMaxFileBytes or cannot be read.
-bool ReadAll(int fd, std::string& bytes)
-{
-    bytes.clear();
-    char chunk[16384];
-    for (;;)
-    {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (static_cast<size_t>(got) > kMaxFileBytes - bytes.size())
-            return false;
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
-}
+constexpr size_t MaxFileBytes = 1024 * 1024;
 
 // Opens `path` without blocking on a FIFO and keeps the descriptor only for a regular file.
 int OpenRegular(const char* path, int flags)
 {
-    const int fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    Platform::FileRead result;
+    return Platform::OpenRegularFile(AT_FDCWD, path, flags, result);
 }
 
 // Replaces the whole content of the file open at `fd` by `bytes`, through that descriptor.
-bool WriteAll(int fd, const std::string& bytes)
+bool ReplaceContent(int fd, const std::string& bytes)
 {
     // Reserving the space first keeps a full disk from leaving half a file behind.
     const int reserved =
         bytes.empty() ? 0 : ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
     if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
         return false;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t put =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && Platform::WriteAll(fd, bytes) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
 // The lines of the file open at `fd`; false when it is not hand-off text.
@@ -88,7 +49,8 @@ bool ReadLines(int fd, std::vector<wxString>& lines, std::vector<wxTextFileType>
 {
     std::string bytes;
     std::u32string text;
-    if (!ReadAll(fd, bytes) || !HandOffText::Decode(bytes, text))
+    if (Platform::ReadOpenFile(fd, MaxFileBytes, bytes) != Platform::FileRead::Read ||
+        !Platform::DecodeText(bytes, Platform::MarkedEncodings::Utf16And32, text))
         return false;
     HandOffText::SplitLines(text, lines, types);
     return true;
@@ -108,7 +70,7 @@ CommandLineFile::CommandLineFile(const wxString& fileName)
         wxString folder;
         if (Platform::GetPrivateTempFolder(folder))
         {
-            const wxCharBuffer pattern = (folder + kFilePrefix + "XXXXXX").fn_str();
+            const wxCharBuffer pattern = (folder + FilePrefix + "XXXXXX").fn_str();
             if (pattern.data() && pattern.length() != 0)
             {
                 std::string name(pattern.data(), pattern.length());
@@ -122,7 +84,7 @@ CommandLineFile::CommandLineFile(const wxString& fileName)
             }
         }
         if (m_fd < 0 && GetHandOffFolder(folder))
-            OpenNamed(folder + wxFILE_SEP_PATH + kFilePrefix, false);
+            OpenNamed(folder + wxFILE_SEP_PATH + FilePrefix, false);
     }
     if (m_fd >= 0)
         Open(m_opened);
@@ -195,10 +157,10 @@ bool CommandLineFile::OnWrite(wxTextFileType typeNew, const wxMBConv& /* always 
     {
         const wxTextFileType type = typeNew == wxTextFileType_None ? GetLineType(i) : typeNew;
         if (!HandOffText::AppendLine(GetLine(i), HandOffText::LineEnding(type), bytes) ||
-            bytes.size() > kMaxFileBytes)
+            bytes.size() > MaxFileBytes)
             return false;
     }
-    return WriteAll(m_fd, bytes);
+    return ReplaceContent(m_fd, bytes);
 }
 
 bool CommandLineFile::WriteLines(const std::vector<wxString>& lines)
@@ -210,10 +172,10 @@ bool CommandLineFile::WriteLines(const std::vector<wxString>& lines)
     HandOffText::AppendLine(Marker, ending, bytes);
     for (const wxString& line : lines)
     {
-        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > kMaxFileBytes)
+        if (!HandOffText::AppendLine(line, ending, bytes) || bytes.size() > MaxFileBytes)
             return false;
     }
-    if (!WriteAll(m_fd, bytes))
+    if (!ReplaceContent(m_fd, bytes))
         return false;
     Clear();
     AddLine(Marker, typeDefault);

@@ -1,4 +1,6 @@
 // Finding the localized documentation installed beside the application bundle. Main thread.
+// The program itself looks up no documentation; this belongs to the suite integration's
+// interface.
 #pragma once
 
 #include <wx/string.h>

@@ -1,6 +1,6 @@
-// The text of a hand-off file in bytes and back: lines of Unicode characters, one argument per
-// line, written in UTF-8. Decoding is strict, so a file is either read as it was written or
-// refused, never guessed at. Any thread: nothing here keeps state.
+// The text of a hand-off file in lines and back: lines of Unicode characters, one argument per
+// line, written in UTF-8. The bytes are decoded by Platform::DecodeText, with UTF-16 and UTF-32
+// taken by their byte-order marks. Any thread: nothing here keeps state.
 #pragma once
 
 #include <wx/string.h>
@@ -11,12 +11,6 @@
 
 namespace HandOffText
 {
-
-// Decodes `bytes` by its byte-order mark (UTF-8, UTF-16 or UTF-32; UTF-8 without one) into
-// code points. False for anything that is not such text: a broken or overlong sequence, a
-// surrogate, a value above U+10FFFF, a length that is no whole number of code units, and
-// U+0000, since the lines are handed on as zero-terminated strings, which would cut there.
-bool Decode(const std::string& bytes, std::u32string& text);
 
 // Splits decoded text at LF, CR LF and CR into lines and the ending each had
 // (wxTextFileType_None for a last line without one); an ending at the very end starts no

@@ -13,13 +13,13 @@ struct SuiteBundle
     const char* bundleName;
 };
 
-const SuiteBundle kSuiteBundles[] = {
+const SuiteBundle SuiteBundles[] = {
     {1001, "Ondrel Printwise.app"},  {1002, "Monitor/ZEL Screenwise.app"},
     {1003, "Ondrel Linkwright.app"}, {1004, "Ondrel Gamutscope.app"},
     {1005, "Ondrel Curvecraft.app"}, {1006, "ZEL Tintcheck.app"},
 };
 
-const char* const kSuiteProcessNames[] = {
+const char* const SuiteProcessNames[] = {
     "Ondrel Chromaset",
     "Ondrel Printwise",
     "Printwise",
@@ -41,7 +41,7 @@ const char* const kSuiteProcessNames[] = {
     "Help - ZEL Chromaset",
     "ZEL Chromaset Help",
 };
-static_assert(std::size(kSuiteProcessNames) == 20, "the suite has twenty process names");
+static_assert(std::size(SuiteProcessNames) == 20, "the suite has twenty process names");
 
 bool FindSuiteAt(const wxString& location, wxString& path)
 {
@@ -53,7 +53,7 @@ bool FindSuiteAt(const wxString& location, wxString& path)
 
 } // namespace
 
-const char* const kSuiteMainBundleName = "Ondrel Chromaset.app";
+const char* const SuiteMainBundleName = "Ondrel Chromaset.app";
 
 const SuiteLocations& DefaultSuiteLocations()
 {
@@ -81,7 +81,7 @@ bool FindInstalledSuite(wxString& path, const SuiteLocations& locations)
 
 const char* FindSuiteBundleName(int launchId)
 {
-    for (const SuiteBundle& bundle : kSuiteBundles)
+    for (const SuiteBundle& bundle : SuiteBundles)
     {
         if (bundle.launchId == launchId)
             return bundle.bundleName;
@@ -91,7 +91,7 @@ const char* FindSuiteBundleName(int launchId)
 
 bool IsSuiteProcessName(const std::string& processName)
 {
-    for (const char* name : kSuiteProcessNames)
+    for (const char* name : SuiteProcessNames)
     {
         if (processName == name)
             return true;

@@ -32,7 +32,7 @@ bool FindInstalledSuite(wxString& path, const SuiteLocations& locations = Defaul
 const char* FindSuiteBundleName(int launchId);
 
 // The bundle name of the suite's main application.
-extern const char* const kSuiteMainBundleName;
+extern const char* const SuiteMainBundleName;
 
 // Whether `processName` (UTF-8) is exactly, letter case included, one of the suite's process
 // names.

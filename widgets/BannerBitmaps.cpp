@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace Helper
+namespace Widgets
 {
 
 namespace
@@ -178,4 +178,4 @@ wxBitmap MakeBannerBitmap(wxWindow* window, const wxBitmap& background, const wx
                           wxDefaultPosition);
 }
 
-} // namespace Helper
+} // namespace Widgets

@@ -2,6 +2,7 @@
 // a bitmap whose alpha carries the anti-aliased glyph coverage, and a banner of background, icon
 // and text. Failures give an invalid bitmap or, for compositing, a copy of the background; no
 // exception is thrown. Main thread only: measuring and drawing need device contexts.
+// The program itself makes no banner; these belong to the widget library's interface.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -13,7 +14,7 @@
 
 class wxWindow;
 
-namespace Helper
+namespace Widgets
 {
 
 // The background with the overlay blended over it, the overlay's top-left corner at `position`
@@ -52,4 +53,4 @@ wxBitmap RenderText(const wxSize& size, const wxPoint& position, const wxFont& f
 wxBitmap MakeBannerBitmap(wxWindow* window, const wxBitmap& background, const wxBitmap& icon,
                           const wxString& text, const wxPoint& origin);
 
-} // namespace Helper
+} // namespace Widgets

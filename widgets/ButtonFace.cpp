@@ -2,7 +2,7 @@
 
 #include <wx/settings.h>
 
-namespace Helper
+namespace Widgets
 {
 
 FaceLook ChooseFaceLook(bool enabled, bool toggled, bool autoDraw, int pointerState,
@@ -149,4 +149,4 @@ std::array<FacePoint, 4> CornerPoints(int width, int height, const wxColour& upp
              {wxPoint(width - 2, height - 2), HalfMix(lowerRight, background)}}};
 }
 
-} // namespace Helper
+} // namespace Widgets

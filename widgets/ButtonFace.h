@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace Helper
+namespace Widgets
 {
 
 // Which of the button's bitmaps a rendering centres on its face.
@@ -99,4 +99,4 @@ std::vector<FacePoint> BevelSidePoints(int width, int height, const wxColour& up
 std::array<FacePoint, 4> CornerPoints(int width, int height, const wxColour& upperLeft,
                                       const wxColour& lowerRight, const wxColour& background);
 
-} // namespace Helper
+} // namespace Widgets

@@ -182,7 +182,7 @@ wxBitmap ImageButton::FadeBitmap(const wxBitmap& source, const wxColour& colour,
 {
     if (!source.IsOk())
         return source;
-    const wxImage faded = Helper::FadeImage(source.ConvertToImage(), colour, factor);
+    const wxImage faded = Widgets::FadeImage(source.ConvertToImage(), colour, factor);
     if (!faded.IsOk())
         return source;
     const wxBitmap result(faded);

@@ -5,6 +5,9 @@
 // gradient face for states that have no bitmap of their own. Every rendering goes through an
 // owned off-screen buffer; a state change only marks the buffer dirty and asks for a refresh.
 // The button never takes keyboard focus. Main thread only.
+//
+// The program shows only a label bitmap; the other bitmaps, auto-draw, the toggled state and
+// assignment are the control's interface for other users.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -13,6 +16,11 @@
 #include <wx/event.h>
 
 #include <memory>
+
+namespace Widgets
+{
+enum class FaceBitmap;
+}
 
 class ImageButton : public wxControl
 {
@@ -94,6 +102,8 @@ private:
     void ChangePointerState(int state);
     bool PointerInside() const;
     void SendClick();
+    // The bitmap of this kind (the label for FaceBitmap::Label).
+    const wxBitmap& FaceBitmap(Widgets::FaceBitmap which) const;
     // Renders state and bitmaps into the buffer, which is `size` pixels large.
     void Render(const wxSize& size);
     void FillWithParentBackground(wxDC& dc, const wxSize& size);

@@ -51,37 +51,81 @@ void ImageButton::OnPaint(wxPaintEvent&)
     dc.DrawBitmap(*m_buffer, 0, 0, false);
 }
 
-void ImageButton::Render(const wxSize& size)
+namespace
+{
+
+// The face under the bitmap: a rounded rectangle filled row by row with the gradient. Every line
+// and point of the face sits on whole pixels: anti-aliasing would blend the line ends and the
+// rounded corners with what lies beside them.
+void DrawFaceBody(wxDC& dc, const wxSize& size, const Widgets::FaceColours& colours,
+                  const wxColour& background)
+{
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.SetBrush(wxBrush(colours.top));
+    dc.SetPen(FacePen(background));
+    dc.DrawRoundedRectangle(0, 0, size.x, size.y, 4.0);
+    for (const Widgets::GradientRow& row :
+         Widgets::GradientRows(size.y, colours.top, colours.bottom))
+    {
+        dc.SetPen(FacePen(row.colour));
+        dc.DrawLine(row.inset, row.y, size.x - row.inset, row.y);
+    }
+}
+
+template <typename Points> void DrawPoints(wxDC& dc, const Points& points)
+{
+    for (const Widgets::FacePoint& point : points)
+    {
+        dc.SetPen(FacePen(point.colour));
+        dc.DrawPoint(point.at);
+    }
+}
+
+// The bevel over the bitmap: top and bottom edges, the sides and the corners.
+void DrawFaceEdges(wxDC& dc, const wxSize& size, const Widgets::FaceColours& colours,
+                   const wxColour& background)
 {
     const int w = size.x;
     const int h = size.y;
+    dc.SetPen(FacePen(colours.upperLeftEdge));
+    dc.DrawLine(3, 0, w - 3, 0);
+    DrawPoints(dc, Widgets::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge));
+    dc.SetPen(FacePen(colours.lowerRightEdge));
+    dc.DrawLine(3, h - 1, w - 3, h - 1);
+    DrawPoints(
+        dc, Widgets::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background));
+}
 
-    Helper::FaceBitmaps available;
+} // namespace
+
+const wxBitmap& ImageButton::FaceBitmap(Widgets::FaceBitmap which) const
+{
+    switch (which)
+    {
+    case Widgets::FaceBitmap::Hover:
+        return m_bitmapHover;
+    case Widgets::FaceBitmap::Pressed:
+        return m_bitmapPressed;
+    case Widgets::FaceBitmap::Toggled:
+        return m_bitmapToggled;
+    case Widgets::FaceBitmap::Disabled:
+        return m_bitmapDisabled;
+    default:
+        return m_bitmapLabel;
+    }
+}
+
+void ImageButton::Render(const wxSize& size)
+{
+    Widgets::FaceBitmaps available;
     available.hover = m_bitmapHover.IsOk();
     available.pressed = m_bitmapPressed.IsOk();
     available.toggled = m_bitmapToggled.IsOk();
     available.disabled = m_bitmapDisabled.IsOk();
-    const Helper::FaceLook look =
-        Helper::ChooseFaceLook(IsEnabled(), m_toggled, m_autoDraw, m_pointerState, available);
-
-    const wxBitmap* chosen = &m_bitmapLabel;
-    switch (look.bitmap)
-    {
-    case Helper::FaceBitmap::Label:
-        break;
-    case Helper::FaceBitmap::Hover:
-        chosen = &m_bitmapHover;
-        break;
-    case Helper::FaceBitmap::Pressed:
-        chosen = &m_bitmapPressed;
-        break;
-    case Helper::FaceBitmap::Toggled:
-        chosen = &m_bitmapToggled;
-        break;
-    case Helper::FaceBitmap::Disabled:
-        chosen = &m_bitmapDisabled;
-        break;
-    }
+    const Widgets::FaceLook look =
+        Widgets::ChooseFaceLook(IsEnabled(), m_toggled, m_autoDraw, m_pointerState, available);
+    const wxBitmap& chosen = FaceBitmap(look.bitmap);
 
     const wxColour background = GetBackgroundColour();
     wxMemoryDC dc(*m_buffer);
@@ -95,47 +139,15 @@ void ImageButton::Render(const wxSize& size)
         FillWithParentBackground(dc, size);
     }
 
-    const Helper::FaceColours colours =
-        Helper::ChooseFaceColours(look.pressedLook, m_toggled, Helper::CurrentSystemFaceColours());
-
+    const Widgets::FaceColours colours = Widgets::ChooseFaceColours(
+        look.pressedLook, m_toggled, Widgets::CurrentSystemFaceColours());
     if (look.drawFace)
-    {
-        // Every line and point of the face sits on whole pixels: anti-aliasing would blend the
-        // line ends and the rounded corners with what lies beside them.
-        if (wxGraphicsContext* context = dc.GetGraphicsContext())
-            context->SetAntialiasMode(wxANTIALIAS_NONE);
-        dc.SetBrush(wxBrush(colours.top));
-        dc.SetPen(FacePen(background));
-        dc.DrawRoundedRectangle(0, 0, w, h, 4.0);
-        for (const Helper::GradientRow& row : Helper::GradientRows(h, colours.top, colours.bottom))
-        {
-            dc.SetPen(FacePen(row.colour));
-            dc.DrawLine(row.inset, row.y, w - row.inset, row.y);
-        }
-    }
-
-    if (chosen->IsOk())
-        dc.DrawBitmap(*chosen, (w - chosen->GetWidth()) / 2, (h - chosen->GetHeight()) / 2, true);
-
+        DrawFaceBody(dc, size, colours, background);
+    if (chosen.IsOk())
+        dc.DrawBitmap(chosen, (size.x - chosen.GetWidth()) / 2, (size.y - chosen.GetHeight()) / 2,
+                      true);
     if (look.drawFace)
-    {
-        dc.SetPen(FacePen(colours.upperLeftEdge));
-        dc.DrawLine(3, 0, w - 3, 0);
-        for (const Helper::FacePoint& point :
-             Helper::BevelSidePoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge))
-        {
-            dc.SetPen(FacePen(point.colour));
-            dc.DrawPoint(point.at);
-        }
-        dc.SetPen(FacePen(colours.lowerRightEdge));
-        dc.DrawLine(3, h - 1, w - 3, h - 1);
-        for (const Helper::FacePoint& point :
-             Helper::CornerPoints(w, h, colours.upperLeftEdge, colours.lowerRightEdge, background))
-        {
-            dc.SetPen(FacePen(point.colour));
-            dc.DrawPoint(point.at);
-        }
-    }
+        DrawFaceEdges(dc, size, colours, background);
 
     m_dirty = false;
     dc.SelectObject(wxNullBitmap);

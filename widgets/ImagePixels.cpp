@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Helper
+namespace Widgets
 {
 
 int FadeWeight(float factor)
@@ -133,4 +133,4 @@ void LuminanceToAlpha(wxImage& image, const wxColour& colour, bool whiteOnBlack)
     }
 }
 
-} // namespace Helper
+} // namespace Widgets

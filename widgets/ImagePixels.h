@@ -6,7 +6,7 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
-namespace Helper
+namespace Widgets
 {
 
 // The 0..256 weight of the source in a fade: 0 below 0, 256 above 1, otherwise
@@ -33,4 +33,4 @@ bool IsLightTextColour(const wxColour& colour);
 // and every pixel takes `colour`. Adds an alpha channel when the image has none.
 void LuminanceToAlpha(wxImage& image, const wxColour& colour, bool whiteOnBlack);
 
-} // namespace Helper
+} // namespace Widgets

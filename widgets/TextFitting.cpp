@@ -9,7 +9,7 @@ namespace Helper
 namespace
 {
 
-const wxString kEllipsis = "...";
+const wxString Ellipsis = "...";
 
 int TextWidth(wxWindow* window, const wxString& text)
 {
@@ -32,11 +32,11 @@ wxString CutEnd(const wxString& text, wxWindow* window, int maxWidth, bool& cut)
     while (!kept.empty())
     {
         kept.RemoveLast();
-        const wxString candidate = kept + kEllipsis;
+        const wxString candidate = kept + Ellipsis;
         if (Fits(window, candidate, maxWidth))
             return candidate;
     }
-    return kEllipsis;
+    return Ellipsis;
 }
 
 // Index just after the `count`-th separator from the start, 0 when `count` is 0.
@@ -49,6 +49,78 @@ size_t AfterSeparator(const wxString& path, wxUniChar separator, size_t count)
             return i + 1;
     }
     return 0;
+}
+
+// The two ends kept of a shortened path.
+struct PathEnds
+{
+    wxString head;
+    wxString tail;
+    wxUniChar separator;
+
+    wxString Text() const { return head + Ellipsis + tail + separator; }
+};
+
+// Takes whole components into `ends`, alternately from the end of `right` and the start of
+// `left` (the right first), until the text reaches `maxWidth` or nothing is left; returns the
+// text's width.
+int TakeComponents(PathEnds& ends, const wxString& left, const wxString& right, wxWindow* window,
+                   int maxWidth)
+{
+    const wxUniChar separator = ends.separator;
+    wxString restLeft = left;
+    wxString restRight = right;
+    bool fromRight = true;
+    int width = -1; // of the text, once measured
+    while (!restLeft.empty() || !restRight.empty())
+    {
+        if (fromRight ? restRight.empty() : restLeft.empty())
+            fromRight = !fromRight;
+        if (fromRight)
+        {
+            const int at = restRight.Find(separator, true);
+            ends.tail =
+                separator + (at == wxNOT_FOUND ? restRight : restRight.Mid(at + 1)) + ends.tail;
+            restRight = ends.tail.length() < right.length()
+                            ? right.Left(right.length() - ends.tail.length())
+                            : wxString();
+        }
+        else
+        {
+            const int at = restLeft.Find(separator);
+            ends.head += (at == wxNOT_FOUND ? restLeft : restLeft.Left(at)) + separator;
+            restLeft = ends.head.length() < left.length()
+                           ? left.Right(left.length() - ends.head.length())
+                           : wxString();
+        }
+        fromRight = !fromRight;
+        width = TextWidth(window, ends.Text());
+        if (width >= maxWidth)
+            break;
+    }
+    return width < 0 ? TextWidth(window, ends.Text()) : width;
+}
+
+// Cuts `ends` down one character at a time until its text of `width` fits: the tail's leading
+// components first, then the head; the text when nothing is left to cut.
+wxString CutToWidth(PathEnds& ends, int width, wxWindow* window, int maxWidth)
+{
+    wxString& head = ends.head;
+    wxString& tail = ends.tail;
+    while (width > maxWidth)
+    {
+        const size_t tailSeparators = tail.Freq(ends.separator);
+        if (tailSeparators > 1 || (tailSeparators == 1 && tail[0] != ends.separator))
+            tail.erase(0, 1);
+        else if (!head.empty())
+            head.RemoveLast();
+        else if (!tail.empty())
+            tail.erase(0, 1);
+        else
+            break;
+        width = TextWidth(window, ends.Text());
+    }
+    return ends.Text();
 }
 
 } // namespace
@@ -84,11 +156,11 @@ wxString ShortenMiddle(const wxString& text, wxWindow* window, int maxWidth)
             right.erase(0, 1);
         else
             left.RemoveLast();
-        const wxString candidate = left + kEllipsis + right;
+        const wxString candidate = left + Ellipsis + right;
         if (Fits(window, candidate, maxWidth))
             return candidate;
     }
-    return kEllipsis;
+    return Ellipsis;
 }
 
 wxString ShortenPath(const wxString& path, wxWindow* window, int maxWidth)
@@ -96,66 +168,16 @@ wxString ShortenPath(const wxString& path, wxWindow* window, int maxWidth)
     if (path.empty() || Fits(window, path, maxWidth))
         return path;
 
-    const wxUniChar separator = wxFileName::GetPathSeparators()[0];
-    const size_t split = AfterSeparator(path, separator, path.Freq(separator) / 2);
+    PathEnds ends;
+    ends.separator = wxFileName::GetPathSeparators()[0];
+    const size_t split = AfterSeparator(path, ends.separator, path.Freq(ends.separator) / 2);
     const wxString left = path.Left(split);
     wxString right = path.Mid(split);
-    if (!right.empty() && right.Last() == separator)
+    if (!right.empty() && right.Last() == ends.separator)
         right.RemoveLast();
 
-    wxString head;
-    wxString tail;
-    const auto candidateOf = [&] { return head + kEllipsis + tail + separator; };
-
-    // Build up from both ends, the right first, until the candidate reaches the width.
-    wxString restLeft = left;
-    wxString restRight = right;
-    wxString candidate = candidateOf();
-    int width = -1; // of the candidate, once measured
-    bool fromRight = true;
-    while (!restLeft.empty() || !restRight.empty())
-    {
-        if (fromRight ? restRight.empty() : restLeft.empty())
-            fromRight = !fromRight;
-        if (fromRight)
-        {
-            const int at = restRight.Find(separator, true);
-            tail = separator + (at == wxNOT_FOUND ? restRight : restRight.Mid(at + 1)) + tail;
-            restRight = tail.length() < right.length() ? right.Left(right.length() - tail.length())
-                                                       : wxString();
-        }
-        else
-        {
-            const int at = restLeft.Find(separator);
-            head += (at == wxNOT_FOUND ? restLeft : restLeft.Left(at)) + separator;
-            restLeft = head.length() < left.length() ? left.Right(left.length() - head.length())
-                                                     : wxString();
-        }
-        fromRight = !fromRight;
-        candidate = candidateOf();
-        width = TextWidth(window, candidate);
-        if (width >= maxWidth)
-            break;
-    }
-    if (width < 0)
-        width = TextWidth(window, candidate);
-
-    // Cut down one character at a time: the tail's leading components first, then the head.
-    while (width > maxWidth)
-    {
-        const size_t tailSeparators = tail.Freq(separator);
-        if (tailSeparators > 1 || (tailSeparators == 1 && tail[0] != separator))
-            tail.erase(0, 1);
-        else if (!head.empty())
-            head.RemoveLast();
-        else if (!tail.empty())
-            tail.erase(0, 1);
-        else
-            break;
-        candidate = candidateOf();
-        width = TextWidth(window, candidate);
-    }
-    return candidate;
+    const int width = TakeComponents(ends, left, right, window, maxWidth);
+    return CutToWidth(ends, width, window, maxWidth);
 }
 
 } // namespace Helper

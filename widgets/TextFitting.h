@@ -1,6 +1,7 @@
 // Making a text fit a width in pixels by cutting it and inserting "...". Widths are measured with
 // the given window's GetTextExtent, so its current font decides. No function changes its text
 // argument; every one ends when nothing is left to cut. Main thread only.
+// The program itself shortens no text; these belong to the widget library's interface.
 #pragma once
 
 #include <wx/string.h>

@@ -121,7 +121,7 @@ size_t FittingPrefixLength(LineMeasure& measure, const wxString& text, int width
 
 } // namespace
 
-namespace Helper
+namespace Widgets
 {
 
 wxString WrapText(const wxWindow* window, const wxString& text, int width)
@@ -170,4 +170,4 @@ wxString WrapText(const wxWindow* window, const wxString& text, int width)
     return wrapped;
 }
 
-} // namespace Helper
+} // namespace Widgets

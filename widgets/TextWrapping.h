@@ -8,7 +8,7 @@
 
 class wxWindow;
 
-namespace Helper
+namespace Widgets
 {
 
 // `text` with line feeds inserted so that no line is wider than `width` pixels, as measured by
@@ -17,4 +17,4 @@ namespace Helper
 // than `width` stays on its own line). The spaces at which lines break are dropped.
 wxString WrapText(const wxWindow* window, const wxString& text, int width);
 
-} // namespace Helper
+} // namespace Widgets

@@ -13,6 +13,7 @@
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
 #include "tests/harness/XProperties.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -297,19 +298,14 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
         m_suite.Uninstall();
         if (installed)
             InstallSuite();
-        wxArrayString bundles, links;
+        wxArrayString bundles;
         Platform::ScopedBundleOpener bundleOpener(
             [&](const wxString& path, const wxArrayString&)
             {
                 bundles.Add(path);
                 return true;
             });
-        Platform::ScopedBrowserOpener browser(
-            [&](const wxString& url)
-            {
-                links.Add(url);
-                return true;
-            });
+        RecordingBrowser browser;
 
         AwarenessFrame* frame = OpenMainWindow();
         wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
@@ -323,12 +319,12 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
         if (installed)
         {
             EXPECT_EQ(bundles, wxArrayString(1, m_suite.GetPrimary()));
-            EXPECT_TRUE(links.empty());
+            EXPECT_TRUE(browser.opened.empty());
         }
         else
         {
             EXPECT_TRUE(bundles.empty());
-            EXPECT_EQ(links, wxArrayString(1, SuiteProductPageUrl()));
+            EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
         }
     }
 }

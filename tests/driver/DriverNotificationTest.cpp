@@ -80,7 +80,7 @@ TEST(DriverNotifications, Handler_GetsEachSimulatorChangePromptly)
         EXPECT_EQ(g_main.Take(step.codes.size(), &last), step.codes);
         if (!step.codes.empty())
         {
-            EXPECT_LE(last - changed, kPromptly);
+            EXPECT_LE(last - changed, Promptly);
         }
     }
 }
@@ -176,7 +176,7 @@ TEST(DriverNotifications, Watcher_FollowsAStateFolderMadeLaterClosedAndRemoved)
         const Clock::time_point changed = Clock::now();
         Clock::time_point last;
         EXPECT_EQ(g_first.Take(step.codes.size(), &last), step.codes);
-        EXPECT_LE(last - changed, kPromptly);
+        EXPECT_LE(last - changed, Promptly);
     }
 }
 

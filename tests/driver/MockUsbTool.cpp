@@ -30,7 +30,7 @@
 namespace
 {
 
-const char* const kPreload = "libumockdev-preload.so.0";
+const char* const Preload = "libumockdev-preload.so.0";
 
 const char* const kUsage =
     "Usage: mock-usb CONTROL-FIFO\n"
@@ -116,7 +116,7 @@ bool Follow(MockUsb& bed, std::map<std::string, std::string>& devices, const std
 void RestartUnderPreload(char** argv)
 {
     const char* preload = std::getenv("LD_PRELOAD");
-    std::string value = kPreload;
+    std::string value = Preload;
     if (preload && *preload)
         value += std::string(":") + preload;
     setenv("LD_PRELOAD", value.c_str(), 1);

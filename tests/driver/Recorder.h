@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 // thread is scheduled (a few milliseconds); the bound leaves room for sanitizer builds on a busy
 // machine, where 100 ms was seen to be too little. That the thread has no period of its own is
 // what the idle watcher test shows.
-const auto kPromptly = std::chrono::milliseconds(500);
+const auto Promptly = std::chrono::milliseconds(500);
 
 // Collects the codes a handler receives, with the time each arrived.
 class Recorder

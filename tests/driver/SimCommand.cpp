@@ -18,7 +18,7 @@ extern char** environ;
 namespace
 {
 
-const char* const kRuntimeVariable = "XDG_RUNTIME_DIR=";
+const char* const RuntimeVariable = "XDG_RUNTIME_DIR=";
 
 } // namespace
 
@@ -28,11 +28,11 @@ SimResult RunSimIn(const std::optional<std::string>& runtimeDir,
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
     {
-        if (std::strncmp(*e, kRuntimeVariable, std::strlen(kRuntimeVariable)) != 0)
+        if (std::strncmp(*e, RuntimeVariable, std::strlen(RuntimeVariable)) != 0)
             env.push_back(*e);
     }
     if (runtimeDir)
-        env.push_back(kRuntimeVariable + *runtimeDir);
+        env.push_back(RuntimeVariable + *runtimeDir);
 
     std::vector<std::string> argStrings = {ZEL_MERIDAN_SIM};
     argStrings.insert(argStrings.end(), args.begin(), args.end());

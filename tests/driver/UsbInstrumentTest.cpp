@@ -64,7 +64,7 @@ protected:
         return r.status == 0;
     }
 
-    // Runs each step and checks the codes it brings, within kPromptly, and the serial after it.
+    // Runs each step and checks the codes it brings, within Promptly, and the serial after it.
     struct Step
     {
         const char* what;
@@ -83,7 +83,7 @@ protected:
             EXPECT_EQ(g_usb.Take(step.codes.size(), &last), step.codes);
             if (!step.codes.empty())
             {
-                EXPECT_LE(last - changed, kPromptly);
+                EXPECT_LE(last - changed, Promptly);
             }
             EXPECT_EQ(SerialOf(driver), step.serial);
             EXPECT_EQ(driver.IsConnected(), step.serial == "(none)" ? I1_ERR_NOT_CONNECTED : I1_OK);

@@ -14,8 +14,8 @@ namespace
 {
 
 // The keys the program reads, and one it never writes.
-const char* const kKeys[] = {"CFBundleExecutable", "CFBundleShortVersionString",
-                             "CFBundleIdentifier", "NoSuchKey"};
+const char* const Keys[] = {"CFBundleExecutable", "CFBundleShortVersionString",
+                            "CFBundleIdentifier", "NoSuchKey"};
 
 std::string g_bundle;
 std::string g_plist;
@@ -24,26 +24,26 @@ std::string g_plist;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Helper::StartToolkitForFuzzing();
-    g_bundle = Helper::MakeScratchFolder("bundle") + "/Fuzz.app";
-    Helper::Require(::mkdir(g_bundle.c_str(), 0700) == 0 &&
-                        ::mkdir((g_bundle + "/Contents").c_str(), 0700) == 0,
-                    "the bundle folder can be made");
+    Fuzz::StartToolkitForFuzzing();
+    g_bundle = Fuzz::MakeScratchFolder("bundle") + "/Fuzz.app";
+    Fuzz::Require(::mkdir(g_bundle.c_str(), 0700) == 0 &&
+                      ::mkdir((g_bundle + "/Contents").c_str(), 0700) == 0,
+                  "the bundle folder can be made");
     g_plist = g_bundle + "/Contents/Info.plist";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Helper::WriteFileBytes(g_plist, data, size);
+    Fuzz::WriteFileBytes(g_plist, data, size);
     const wxString untouched = "\x01untouched\x01";
-    for (const char* key : kKeys)
+    for (const char* key : Keys)
     {
         wxString value = untouched;
         if (Platform::ReadBundleString(g_bundle, key, value))
-            Helper::Require(Helper::IsCleanText(value), "a string read from a bundle is text");
+            Fuzz::Require(Fuzz::IsCleanText(value), "a string read from a bundle is text");
         else
-            Helper::Require(value == untouched, "a failed read leaves the value untouched");
+            Fuzz::Require(value == untouched, "a failed read leaves the value untouched");
     }
     return 0;
 }

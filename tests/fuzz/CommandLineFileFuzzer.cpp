@@ -20,7 +20,7 @@
 namespace
 {
 
-const size_t kMaxArguments = 16;
+const size_t MaxArguments = 16;
 
 std::string g_file;
 
@@ -35,13 +35,13 @@ std::vector<wxString> Arguments(CommandLineFile& file)
     int count = -1;
     const wxChar* const* arguments = nullptr;
     file.GetArguments(count, arguments);
-    Helper::Require(count == file.GetArgumentCount() && arguments != nullptr &&
-                        arguments[count] == nullptr,
-                    "the argument array holds GetArgumentCount() entries and ends in null");
+    Fuzz::Require(count == file.GetArgumentCount() && arguments != nullptr &&
+                      arguments[count] == nullptr,
+                  "the argument array holds GetArgumentCount() entries and ends in null");
     std::vector<wxString> read;
     for (int i = 0; i < count; ++i)
     {
-        Helper::Require(arguments[i] != nullptr, "every argument is a string");
+        Fuzz::Require(arguments[i] != nullptr, "every argument is a string");
         read.emplace_back(arguments[i]);
     }
     file.GetCommandLine();
@@ -53,11 +53,11 @@ std::vector<wxString> PiecesOf(const uint8_t* data, size_t size)
     std::vector<wxString> pieces;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
-    while (start <= size && pieces.size() < kMaxArguments)
+    while (start <= size && pieces.size() < MaxArguments)
     {
         const char* nul = static_cast<const char*>(std::memchr(text + start, '\0', size - start));
         const size_t end = nul ? static_cast<size_t>(nul - text) : size;
-        pieces.push_back(Helper::DecodeLoosely(text + start, end - start));
+        pieces.push_back(Fuzz::DecodeLoosely(text + start, end - start));
         start = end + 1;
     }
     return pieces;
@@ -66,25 +66,25 @@ std::vector<wxString> PiecesOf(const uint8_t* data, size_t size)
 void RequireWrittenOrUntouched(const wxString& path, bool written, const std::string& before,
                                const std::vector<wxString>& expected)
 {
-    const std::string bytes = Helper::ReadFileBytes(path.utf8_string());
+    const std::string bytes = Fuzz::ReadFileBytes(path.utf8_string());
     if (!written)
     {
-        Helper::Require(bytes == before, "a refused write leaves the file as it was");
+        Fuzz::Require(bytes == before, "a refused write leaves the file as it was");
         return;
     }
-    Helper::Require(Helper::IsStrictUtf8(bytes) && !HasByteOrderMark(bytes),
-                    "a hand-off file is written in UTF-8 without a byte-order mark");
-    Helper::Require(CommandLineFile::IsHandOffFile(path), "a written file is a hand-off file");
+    Fuzz::Require(Fuzz::IsStrictUtf8(bytes) && !HasByteOrderMark(bytes),
+                  "a hand-off file is written in UTF-8 without a byte-order mark");
+    Fuzz::Require(CommandLineFile::IsHandOffFile(path), "a written file is a hand-off file");
     CommandLineFile file(path);
-    Helper::Require(Arguments(file) == expected, "the arguments written read back");
+    Fuzz::Require(Arguments(file) == expected, "the arguments written read back");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Helper::StartToolkitForFuzzing();
-    const std::string scratch = Helper::MakeScratchFolder("hand-off");
+    Fuzz::StartToolkitForFuzzing();
+    const std::string scratch = Fuzz::MakeScratchFolder("hand-off");
     g_file = scratch + "/hand-off";
     // New hand-off files, as the launcher makes them, land in the scratch folder too.
     ::setenv("TMPDIR", scratch.c_str(), 1);
@@ -95,11 +95,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    Helper::WriteFileBytes(g_file, data, size);
+    Fuzz::WriteFileBytes(g_file, data, size);
 
     if (CommandLineFile::IsHandOffFile(g_file) && !HasByteOrderMark(input))
-        Helper::Require(Helper::IsStrictUtf8(input),
-                        "a hand-off file without a byte-order mark is UTF-8");
+        Fuzz::Require(Fuzz::IsStrictUtf8(input),
+                      "a hand-off file without a byte-order mark is UTF-8");
     {
         CommandLineFile file(g_file);
         Arguments(file);
@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The arguments go to a new file of the launcher's own, the line to the existing one.
         CommandLineFile file{wxString()};
         const wxString path = file.GetName();
-        Helper::Require(!path.empty(), "a new hand-off file can be made");
-        const std::string before = Helper::ReadFileBytes(path.utf8_string());
+        Fuzz::Require(!path.empty(), "a new hand-off file can be made");
+        const std::string before = Fuzz::ReadFileBytes(path.utf8_string());
         const bool written =
             file.WriteArguments(static_cast<int>(pointers.size()), pointers.data());
         RequireWrittenOrUntouched(path, written, before, arguments);
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         wxString line = pieces.front();
         for (size_t i = 1; i < pieces.size(); ++i)
             line << ' ' << pieces[i];
-        const std::string before = Helper::ReadFileBytes(g_file);
+        const std::string before = Fuzz::ReadFileBytes(g_file);
         CommandLineFile file(g_file);
         const bool written = file.WriteCommandLine(line);
         RequireWrittenOrUntouched(g_file, written, before, {line});

@@ -12,7 +12,7 @@
 #include <ftw.h>
 #include <unistd.h>
 
-namespace Helper
+namespace Fuzz
 {
 
 namespace
@@ -160,8 +160,8 @@ bool IsStrictUtf8(const std::string& bytes)
                 return false;
             code = (code << 6) | (next & 0x3F);
         }
-        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if ((length > 1 && code < kSmallest[length]) || code > 0x10FFFF ||
+        static const uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if ((length > 1 && code < Smallest[length]) || code > 0x10FFFF ||
             (code >= 0xD800 && code <= 0xDFFF))
             return false;
         i += length;
@@ -188,4 +188,4 @@ void Require(bool condition, const char* what)
     std::abort();
 }
 
-} // namespace Helper
+} // namespace Fuzz

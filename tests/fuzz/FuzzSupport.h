@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Helper
+namespace Fuzz
 {
 
 // Starts the toolkit's base library, makes its assertions abort and switches its logging off, as
@@ -41,4 +41,4 @@ bool IsCleanText(const wxString& text);
 // Aborts with `what` when `condition` is false.
 void Require(bool condition, const char* what);
 
-} // namespace Helper
+} // namespace Fuzz

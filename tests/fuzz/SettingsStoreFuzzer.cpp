@@ -34,10 +34,10 @@
 namespace
 {
 
-const char kName[] = "zel-fuzz-settings";
+const char Name[] = "zel-fuzz-settings";
 // The program's own key, probed in every file.
-const char kShowInFuture[] = "ShowInFuture";
-const size_t kMaxLines = 3;
+const char ShowInFuture[] = "ShowInFuture";
+const size_t MaxLines = 3;
 
 std::string g_folder;
 std::string g_file;
@@ -56,7 +56,7 @@ std::vector<Entry> EntriesOf(const uint8_t* data, size_t size)
     std::vector<Entry> entries;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
-    while (start < size && entries.size() < kMaxLines)
+    while (start < size && entries.size() < MaxLines)
     {
         const char* lineEnd =
             static_cast<const char*>(std::memchr(text + start, '\n', size - start));
@@ -66,8 +66,8 @@ std::vector<Entry> EntriesOf(const uint8_t* data, size_t size)
         {
             const size_t split = static_cast<size_t>(equals - text);
             Entry entry;
-            entry.key = Helper::DecodeLoosely(text + start, split - start);
-            entry.value = Helper::DecodeLoosely(equals + 1, end - split - 1);
+            entry.key = Fuzz::DecodeLoosely(text + start, split - start);
+            entry.value = Fuzz::DecodeLoosely(equals + 1, end - split - 1);
             unsigned long bits = 0;
             std::memcpy(&bits, equals + 1, std::min(sizeof bits, end - split - 1));
             entry.number = static_cast<long>(bits);
@@ -109,7 +109,7 @@ wxString Plain(const wxString& text, bool (*keep)(wxUint32))
 
 std::unique_ptr<SettingsStore> Open()
 {
-    return std::make_unique<SettingsStore>(kName);
+    return std::make_unique<SettingsStore>(Name);
 }
 
 // The stored value, or nothing when the key is missing.
@@ -121,7 +121,7 @@ std::optional<wxString> Lookup(const SettingsStore& store, const wxString& key)
     const wxString b = store.ReadString(key, second);
     if (a == first && b == second)
         return std::nullopt;
-    Helper::Require(a == b, "a stored value reads the same whatever the default");
+    Fuzz::Require(a == b, "a stored value reads the same whatever the default");
     return a;
 }
 
@@ -145,12 +145,12 @@ std::optional<wxString> Probe(const SettingsStore& store, const wxString& key)
     const long second = store.ReadLong(key, 7);
     long number = 0;
     if (!value)
-        Helper::Require(first == LONG_MIN + 7 && second == 7, "a missing key reads as the default");
+        Fuzz::Require(first == LONG_MIN + 7 && second == 7, "a missing key reads as the default");
     else if (ParseDecimal(*value, number))
-        Helper::Require(first == number && second == number,
-                        "a stored decimal number reads as that number");
+        Fuzz::Require(first == number && second == number,
+                      "a stored decimal number reads as that number");
     else if (first != LONG_MIN + 7 || second != 7)
-        Helper::Require(first == second, "a stored number reads the same whatever the default");
+        Fuzz::Require(first == second, "a stored number reads the same whatever the default");
     return value;
 }
 
@@ -188,21 +188,21 @@ bool IsUtf16Text(const std::string& bytes)
 // Whether the store could take the file for text at all; one it cannot must never be lost.
 bool IsText(const std::string& bytes)
 {
-    return (Helper::IsStrictUtf8(bytes) && bytes.find('\0') == std::string::npos) ||
+    return (Fuzz::IsStrictUtf8(bytes) && bytes.find('\0') == std::string::npos) ||
            IsUtf16Text(bytes);
 }
 
 void RequireNoStrayFiles()
 {
     DIR* folder = ::opendir(g_folder.c_str());
-    Helper::Require(folder != nullptr, "the settings folder stays");
-    const std::string conf = std::string(kName) + ".conf";
+    Fuzz::Require(folder != nullptr, "the settings folder stays");
+    const std::string conf = std::string(Name) + ".conf";
     const std::string aside = conf + ".unreadable";
     while (const dirent* entry = ::readdir(folder))
     {
         const std::string name = entry->d_name;
-        Helper::Require(name == "." || name == ".." || name == conf || name == aside,
-                        "the store leaves no other file in the settings folder");
+        Fuzz::Require(name == "." || name == ".." || name == conf || name == aside,
+                      "the store leaves no other file in the settings folder");
     }
     ::closedir(folder);
 }
@@ -213,7 +213,7 @@ class Session
 {
 public:
     explicit Session(std::vector<wxString> plainKeys)
-        : m_plainKeys(std::move(plainKeys)), m_bytes(Helper::ReadFileBytes(g_file))
+        : m_plainKeys(std::move(plainKeys)), m_bytes(Fuzz::ReadFileBytes(g_file))
     {
         m_store = Open();
     }
@@ -226,16 +226,16 @@ public:
         const std::string before = m_bytes;
         m_store.reset();
         RequireNoStrayFiles();
-        m_bytes = Helper::ReadFileBytes(g_file);
+        m_bytes = Fuzz::ReadFileBytes(g_file);
         m_store = Open();
         const bool changed = m_bytes != before;
         if (!changed)
             return false;
-        Helper::Require(Helper::IsStrictUtf8(m_bytes) && m_bytes.find('\0') == std::string::npos,
-                        "the store writes UTF-8 text");
+        Fuzz::Require(Fuzz::IsStrictUtf8(m_bytes) && m_bytes.find('\0') == std::string::npos,
+                      "the store writes UTF-8 text");
         if (!IsText(before))
-            Helper::Require(Helper::ReadFileBytes(g_keptAside) == before,
-                            "a file that is not text is kept aside before it is replaced");
+            Fuzz::Require(Fuzz::ReadFileBytes(g_keptAside) == before,
+                          "a file that is not text is kept aside before it is replaced");
         return true;
     }
 
@@ -250,11 +250,11 @@ public:
         const bool readsBack = stored && *stored == value;
         if (!plain)
         {
-            Helper::Require(readsBack || !changed,
-                            "a value written reads back, or the file is left as it was");
+            Fuzz::Require(readsBack || !changed,
+                          "a value written reads back, or the file is left as it was");
             return;
         }
-        Helper::Require(readsBack, "a plain value written reads back");
+        Fuzz::Require(readsBack, "a plain value written reads back");
         RequireOthersKept(key, before);
     }
 
@@ -263,8 +263,8 @@ public:
         const Readings before = ProbeAll(*m_store, m_plainKeys);
         m_store->WriteLong(key, value);
         Reopen();
-        Helper::Require(m_store->ReadLong(key, value ^ 1) == value,
-                        "a number written under a plain key reads back");
+        Fuzz::Require(m_store->ReadLong(key, value ^ 1) == value,
+                      "a number written under a plain key reads back");
         RequireOthersKept(key, before);
     }
 
@@ -275,9 +275,9 @@ public:
         Reopen();
         const std::optional<wxString> after = Probe(*m_store, key);
         if (removed)
-            Helper::Require(!after, "a removed key reads as missing");
+            Fuzz::Require(!after, "a removed key reads as missing");
         else
-            Helper::Require(after == before, "a key not removed keeps its value");
+            Fuzz::Require(after == before, "a key not removed keeps its value");
     }
 
 private:
@@ -287,8 +287,8 @@ private:
         for (const auto& [key, value] : before)
         {
             if (key != written)
-                Helper::Require(after.at(key) == value,
-                                "writing one key leaves the other keys as they were");
+                Fuzz::Require(after.at(key) == value,
+                              "writing one key leaves the other keys as they were");
         }
     }
 
@@ -303,9 +303,9 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Helper::StartToolkitForFuzzing();
-    g_folder = Helper::MakeScratchFolder("settings");
-    g_file = g_folder + "/" + kName + ".conf";
+    Fuzz::StartToolkitForFuzzing();
+    g_folder = Fuzz::MakeScratchFolder("settings");
+    g_file = g_folder + "/" + Name + ".conf";
     g_keptAside = g_file + ".unreadable";
     ::setenv("XDG_CONFIG_HOME", g_folder.c_str(), 1);
     return 0;
@@ -314,10 +314,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ::unlink(g_keptAside.c_str());
-    Helper::WriteFileBytes(g_file, data, size);
+    Fuzz::WriteFileBytes(g_file, data, size);
 
     const std::vector<Entry> entries = EntriesOf(data, size);
-    std::vector<wxString> plainKeys = {kShowInFuture};
+    std::vector<wxString> plainKeys = {ShowInFuture};
     for (const Entry& entry : entries)
     {
         const wxString key = Plain(entry.key, IsPlainKeyCharacter);
@@ -344,6 +344,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         session.WriteNumber(key + "Number", entry.number);
     }
     // The click in the window, which must count whatever the file held.
-    session.Write(kShowInFuture, session.Read(kShowInFuture) == wxString("1") ? "0" : "1", true);
+    session.Write(ShowInFuture, session.Read(ShowInFuture) == wxString("1") ? "0" : "1", true);
     return 0;
 }

@@ -13,7 +13,7 @@
 namespace
 {
 
-const size_t kMaxStateBytes = 64 * 1024;
+const size_t MaxStateBytes = 64 * 1024;
 
 std::string g_runtimeDir;
 std::string g_stateFile;
@@ -22,9 +22,9 @@ std::string g_stateFile;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_runtimeDir = Helper::MakeScratchFolder("sim-state");
+    g_runtimeDir = Fuzz::MakeScratchFolder("sim-state");
     const std::string folder = SimStateFolder(g_runtimeDir).Path();
-    Helper::Require(::mkdir(folder.c_str(), 0700) == 0, "the state folder can be made");
+    Fuzz::Require(::mkdir(folder.c_str(), 0700) == 0, "the state folder can be made");
     g_stateFile = folder + "/state";
     return 0;
 }
@@ -38,25 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (accepted)
     {
         std::string why;
-        Helper::Require(!parsed.connected || IsValidSerial(parsed.serial, why),
-                        "an accepted record holds a valid serial");
+        Fuzz::Require(!parsed.connected || IsValidSerial(parsed.serial, why),
+                      "an accepted record holds a valid serial");
         const std::string formatted = parsed.Format();
         SimState again;
-        Helper::Require(SimState::Parse(formatted, again) && again.Format() == formatted,
-                        "an accepted record formats to itself");
+        Fuzz::Require(SimState::Parse(formatted, again) && again.Format() == formatted,
+                      "an accepted record formats to itself");
         for (const int32_t code : parsed.NotificationsSince(SimState()))
-            Helper::Require(code == 0 || code == 1 || code == 1000, "only known notifications");
+            Fuzz::Require(code == 0 || code == 1 || code == 1000, "only known notifications");
     }
 
-    Helper::WriteFileBytes(g_stateFile, data, size);
+    Fuzz::WriteFileBytes(g_stateFile, data, size);
     const SimStateFolder folder(g_runtimeDir);
     SimState read;
     std::string error;
     const bool readOk = folder.Read(read, error);
-    Helper::Require(readOk == (accepted && size <= kMaxStateBytes),
-                    "the folder accepts exactly the records Parse accepts");
-    Helper::Require(readOk ? read.Format() == parsed.Format() : !error.empty(),
-                    "the folder reads what Parse reads, or says why not");
+    Fuzz::Require(readOk == (accepted && size <= MaxStateBytes),
+                  "the folder accepts exactly the records Parse accepts");
+    Fuzz::Require(readOk ? read.Format() == parsed.Format() : !error.empty(),
+                  "the folder reads what Parse reads, or says why not");
     if (!readOk)
         return 0;
 
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     };
     const bool pressed = folder.Update(press, error);
-    Helper::Require(pressed, "an accepted record can be updated");
+    Fuzz::Require(pressed, "an accepted record can be updated");
     SimState after;
-    Helper::Require(folder.Read(after, error), "an updated record reads back");
-    Helper::Require(after.presses == read.presses + (read.connected ? 1 : 0),
-                    "a press is counted while connected only");
+    Fuzz::Require(folder.Read(after, error), "an updated record reads back");
+    Fuzz::Require(after.presses == read.presses + (read.connected ? 1 : 0),
+                  "a press is counted while connected only");
     return 0;
 }

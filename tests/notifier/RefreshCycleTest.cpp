@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,15 +25,21 @@
 namespace
 {
 
-// Lets held driver calls go on after `ms`, from another thread, while the main thread waits.
-std::thread ReleaseLater(int ms)
+// Runs `act` on the main thread while another thread lets the held driver calls go on after
+// 150 ms; how long `act` took, in milliseconds.
+long TimeWhileReleasedLater(const std::function<void()>& act)
 {
-    return std::thread(
-        [ms]
+    std::thread releaser(
+        []
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
             RecordingDriver::Get().Release();
         });
+    wxStopWatch watch;
+    act();
+    const long took = watch.Time();
+    releaser.join();
+    return took;
 }
 
 const wxString NotConnected = "The ZEL Meridan is not connected.";
@@ -154,13 +161,7 @@ TEST_F(RefreshCycleTest, RefreshWhileTheWorkerComputes_WaitsForItAndDropsItsSent
     ASSERT_TRUE(Driver().WaitUntilHeld(1));
     Connect("31");
 
-    std::thread releaser = ReleaseLater(150);
-    wxStopWatch watch;
-    panel->RefreshStatus();
-    const long waited = watch.Time();
-    releaser.join();
-
-    EXPECT_GE(waited, 100);
+    EXPECT_GE(TimeWhileReleasedLater([&] { panel->RefreshStatus(); }), 100);
     EXPECT_TRUE(ShownStatus(panel).Contains("(31)"));
     ASSERT_TRUE(WaitFor([&] { return updates.GetCount() == 1; }));
     PumpEvents(300);
@@ -174,12 +175,7 @@ TEST_F(RefreshCycleTest, DestroyingThePanelDuringAWorkerRun_WaitsForTheWorker)
     ASSERT_TRUE(Driver().WaitUntilHeld(1));
     Connect("12");
 
-    std::thread releaser = ReleaseLater(150);
-    wxStopWatch watch;
-    panel->Destroy();
-    const long waited = watch.Time();
-    releaser.join();
-    EXPECT_GE(waited, 100);
+    EXPECT_GE(TimeWhileReleasedLater([&] { panel->Destroy(); }), 100);
 
     // The retired worker still re-arms the timer; its sentence goes nowhere.
     EXPECT_TRUE(WaitFor([&] { return Timer().IsRunning(); }));

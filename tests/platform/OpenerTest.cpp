@@ -194,24 +194,17 @@ TEST(IsAbsoluteUrl, AcceptsOnlyASchemeFollowedByUrlCharacters)
 
 TEST(OpenLink, HandsOnlyUrlsToTheBrowserAndPassesOnItsAnswer)
 {
-    wxArrayString opened;
-    bool answer = true;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            opened.push_back(url);
-            return answer;
-        });
+    RecordingBrowser browser;
 
     EXPECT_FALSE(Platform::OpenLink("not a url"));
     EXPECT_FALSE(Platform::OpenLink(""));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(browser.opened.empty());
 
     EXPECT_TRUE(Platform::OpenLink("https://www.morvane.com/"));
-    answer = false;
+    browser.answer = false;
     EXPECT_FALSE(Platform::OpenLink("https://www.morvane.com/other"));
 
-    ASSERT_EQ(2u, opened.size());
-    EXPECT_EQ("https://www.morvane.com/", opened[0]);
-    EXPECT_EQ("https://www.morvane.com/other", opened[1]);
+    ASSERT_EQ(2u, browser.opened.size());
+    EXPECT_EQ("https://www.morvane.com/", browser.opened[0]);
+    EXPECT_EQ("https://www.morvane.com/other", browser.opened[1]);
 }

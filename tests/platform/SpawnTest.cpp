@@ -1,3 +1,4 @@
+#include "platform/ProcessStart.h"
 #include "platform/Spawn.h"
 
 #include "tests/harness/WaitFor.h"
@@ -11,11 +12,13 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,9 +37,34 @@ unsigned long long StatusMask(const std::string& status, const std::string& name
     return ~0ULL;
 }
 
-} // namespace
+// The launcher starts programs detached through the toolkit's strings, the agent as children
+// through plain ones; both get the same start.
+struct Starter
+{
+    const char* name;
+    bool (*start)(const wxArrayString& shellArguments);
+};
 
-TEST(SpawnDetached, TheProgramStartsWithDefaultSignalsAndOnlyTheStandardDescriptors)
+bool StartDetached(const wxArrayString& shellArguments)
+{
+    return Platform::SpawnDetached("/bin/sh", shellArguments);
+}
+
+bool StartChild(const wxArrayString& shellArguments)
+{
+    std::vector<std::string> argv{"/bin/sh"};
+    for (const wxString& argument : shellArguments)
+        argv.emplace_back(argument.utf8_str());
+    const int pid = Platform::StartProcess(argv, Platform::ProcessLink::Child);
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const Starter Starters[] = {{"detached", StartDetached}, {"child", StartChild}};
+
+void CheckStart(const Starter& starter)
 {
     TestFolder folder;
     const wxString record = folder.Sub("record");
@@ -68,8 +96,7 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultSignalsAndOnlyTheStandardDescript
     descriptor.push_back("if [ -e /proc/$$/fd/$1 ]; then echo open; else echo closed; fi > \"$0\"");
     descriptor.push_back(fdRecord);
     descriptor.push_back(wxString::Format("%d", inherited));
-    const bool started = Platform::SpawnDetached("/bin/sh", status) &&
-                         Platform::SpawnDetached("/bin/sh", descriptor);
+    const bool started = starter.start(status) && starter.start(descriptor);
 
     ::close(inherited);
     ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
@@ -91,4 +118,33 @@ TEST(SpawnDetached, TheProgramStartsWithDefaultSignalsAndOnlyTheStandardDescript
     EXPECT_EQ(0ULL, StatusMask(text, "SigIgn")) << text;
     EXPECT_EQ(0ULL, StatusMask(text, "SigBlk")) << text;
     EXPECT_EQ("closed\n", ReadBytes(fdRecord));
+}
+
+} // namespace
+
+TEST(StartProcess, TheProgramStartsWithDefaultSignalsAndOnlyTheStandardDescriptors)
+{
+    for (const Starter& starter : Starters)
+    {
+        SCOPED_TRACE(starter.name);
+        CheckStart(starter);
+    }
+}
+
+TEST(StartProcess, RefusesWhatCannotRunAndLeavesNoProcess)
+{
+    TestFolder folder;
+    const std::string missing(folder.Sub("missing").utf8_str());
+    const std::vector<std::vector<std::string>> refused = {
+        {}, {""}, {missing}, {"/bin/sh", std::string("-c\0true", 7)}, {"sh", "-c", "true"}};
+    for (const Platform::ProcessLink link :
+         {Platform::ProcessLink::Child, Platform::ProcessLink::Detached})
+    {
+        for (const std::vector<std::string>& argv : refused)
+        {
+            SCOPED_TRACE(argv.empty() ? std::string("no arguments") : argv[0]);
+            EXPECT_EQ(-1, Platform::StartProcess(argv, link));
+        }
+    }
+    EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG)) << "a child was left";
 }

@@ -74,6 +74,16 @@ ScopedEnv::~ScopedEnv()
         ::unsetenv(m_name.c_str());
 }
 
+RecordingBrowser::RecordingBrowser()
+    : m_opener(
+          [this](const wxString& url)
+          {
+              opened.push_back(url);
+              return answer;
+          })
+{
+}
+
 ScopedWorkingFolder::ScopedWorkingFolder(const wxString& folder) : m_previous(wxGetCwd())
 {
     EXPECT_TRUE(wxSetWorkingDirectory(folder));

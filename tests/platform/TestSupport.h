@@ -2,8 +2,10 @@
 // folder of the test's own, under the test run's private temporary folder.
 #pragma once
 
+#include "platform/Opener.h"
 #include "tests/harness/TextPrinting.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <sys/types.h>
@@ -52,6 +54,20 @@ private:
     std::string m_name;
     bool m_had;
     std::string m_old;
+};
+
+// Stands in for the desktop's browser while it lives: records every link handed to it, in order,
+// and answers with `answer`. Main thread only, as the opener it replaces.
+class RecordingBrowser
+{
+public:
+    RecordingBrowser();
+
+    wxArrayString opened;
+    bool answer = true;
+
+private:
+    Platform::ScopedBrowserOpener m_opener;
 };
 
 // Changes the working folder; restores it when destroyed.

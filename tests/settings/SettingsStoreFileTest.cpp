@@ -45,20 +45,20 @@ TEST_F(SettingsStoreTest, UnusableFile_GivesDefaultsAndFirstWriteKeepsItAside)
         {"one byte over the size limit", valid + "#" + std::string(65536 - valid.size(), 'x')},
         {"one long line", std::string(1 << 20, 'x')},
     };
-    const fs::path aside = m_config / (std::string(kFileName) + ".unreadable");
+    const fs::path aside = m_config / (std::string(FileName) + ".unreadable");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
         WriteBytes(File(), c.bytes);
         WriteBytes(aside, "an older unreadable file");
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_EQ(store.ReadString("ShowInFuture", "default"), "default");
             EXPECT_EQ(store.ReadLong("Count", 7), 7);
         }
         EXPECT_EQ(ReadBytes(File()), c.bytes) << "a read changed the file";
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_TRUE(store.WriteString("ShowInFuture", "0"));
             EXPECT_TRUE(store.WriteLong("Count", 3));
         }
@@ -66,8 +66,8 @@ TEST_F(SettingsStoreTest, UnusableFile_GivesDefaultsAndFirstWriteKeepsItAside)
         EXPECT_EQ(ReadBytes(aside), c.bytes);
         std::vector<std::string> names = Entries(m_config);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{kFileName, aside.filename().string()}));
-        SettingsStore store(kName);
+        EXPECT_EQ(names, (std::vector<std::string>{FileName, aside.filename().string()}));
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
     }
 }
@@ -84,7 +84,7 @@ TEST_F(SettingsStoreTest, ShowInFuture_OverAFileWithNulBytes_FirstChoiceIsSaved)
     EXPECT_TRUE(NotifierSettings::SetShowInFuture(true));
     EXPECT_TRUE(NotifierSettings::GetShowInFuture());
     EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\n");
-    EXPECT_EQ(ReadBytes(m_config / (std::string(kFileName) + ".unreadable")), nul);
+    EXPECT_EQ(ReadBytes(m_config / (std::string(FileName) + ".unreadable")), nul);
 }
 
 TEST_F(SettingsStoreTest, FileUpToTheSizeLimit_IsRead)
@@ -93,7 +93,7 @@ TEST_F(SettingsStoreTest, FileUpToTheSizeLimit_IsRead)
     const std::string comment = "#" + std::string(65536 - entry.size() - 2, 'x') + "\n";
     WriteBytes(File(), entry + comment);
     ASSERT_EQ(fs::file_size(File()), 65536u);
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
     EXPECT_TRUE(store.WriteString("Count", "1"));
     EXPECT_EQ(ReadBytes(File()), entry + "Count=1\n" + comment);
@@ -127,14 +127,14 @@ TEST_F(SettingsStoreTest, FileInAnotherEncoding_IsReadAndRewrittenAsUtf8)
         WriteBytes(File(), c.bytes);
         const wxString name = wxString::FromUTF8(c.name);
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
             EXPECT_EQ(store.ReadString("Name", ""), name);
             EXPECT_TRUE(store.WriteString("ShowInFuture", "1"));
         }
         EXPECT_EQ(ReadBytes(File()), "ShowInFuture=1\nName=" + c.name + "\n");
-        EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
-        SettingsStore store(kName);
+        EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString("ShowInFuture", "0"), "1");
         EXPECT_EQ(store.ReadString("Name", ""), name);
     }
@@ -147,13 +147,13 @@ TEST_F(SettingsStoreTest, FileWithoutPermissions_GivesDefaultsAndIsNotOverwritte
     {
         WithoutPermissionOverride asUser;
         ASSERT_FALSE(std::ifstream(File()).is_open()) << "the file is still readable";
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "1");
         EXPECT_FALSE(store.WriteString("ShowInFuture", "1"));
     }
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\n");
-    EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
+    EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
 }
 
 TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFileIntact)
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFile
     {
         WithoutPermissionOverride asUser;
         ASSERT_FALSE(std::ofstream(m_config / "probe").is_open()) << "the folder is writable";
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_FALSE(store.WriteString("ShowInFuture", "0"));
         EXPECT_FALSE(store.WriteLong("Count", 3));
         EXPECT_TRUE(store.RemoveKey("recent1", true));
@@ -174,7 +174,7 @@ TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFile
     }
     fs::permissions(m_config, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(File()), original);
-    EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
+    EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
 }
 
 TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate)
@@ -200,11 +200,11 @@ TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate
         else
             unsetenv("XDG_CONFIG_HOME");
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             store.WriteString("ShowInFuture", "0");
         }
-        EXPECT_EQ(ReadBytes(c.folder / kFileName), "ShowInFuture=0\n");
-        EXPECT_EQ(Entries(c.folder), std::vector<std::string>{kFileName});
+        EXPECT_EQ(ReadBytes(c.folder / FileName), "ShowInFuture=0\n");
+        EXPECT_EQ(Entries(c.folder), std::vector<std::string>{FileName});
         if (c.created)
         {
             EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-const char* const kName = "ZEL Notifier";
-const char* const kFileName = "ZEL Notifier.conf";
+const char* const Name = "ZEL Notifier";
+const char* const FileName = "ZEL Notifier.conf";
 
 std::string ReadBytes(const fs::path& file)
 {

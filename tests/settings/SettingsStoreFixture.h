@@ -16,8 +16,8 @@
 
 namespace fs = std::filesystem;
 
-extern const char* const kName;
-extern const char* const kFileName;
+extern const char* const Name;
+extern const char* const FileName;
 
 std::string ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, const std::string& bytes);
@@ -46,7 +46,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    fs::path File() const { return m_config / kFileName; }
+    fs::path File() const { return m_config / FileName; }
 
     wxLogNull m_noLog;
     fs::path m_root;

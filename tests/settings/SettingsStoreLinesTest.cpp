@@ -59,7 +59,10 @@ TEST_F(SettingsStoreTest, OddLines_ReadWithoutFaultAndAWriteOfTheKeyLands)
         {"line starting with U+FEFF in UTF-16", std::string("\xfe\xff\xfe\xff\0K\0=\0\x31", 10),
          "\xef\xbb\xbfK", "1", "\xef\xbb\xbf\xef\xbb\xbfK=new\n"},
         {"unknown escape and trailing backslash", "K=a\\qb\\\n", "K", "ab", "K=new\n"},
-        {"unknown escape of a non-ASCII character", "K=a\\\xc3\xa9" "b\n", "K", "ab", "K=new\n"},
+        {"unknown escape of a non-ASCII character",
+         "K=a\\\xc3\xa9"
+         "b\n",
+         "K", "ab", "K=new\n"},
     };
     for (const auto& c : cases)
     {
@@ -67,13 +70,13 @@ TEST_F(SettingsStoreTest, OddLines_ReadWithoutFaultAndAWriteOfTheKeyLands)
         WriteBytes(File(), c.before);
         const wxString key = wxString::FromUTF8(c.key);
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_EQ(store.ReadString(key, "default"), wxString::FromUTF8(c.read));
             EXPECT_TRUE(store.WriteString(key, "new"));
             EXPECT_EQ(store.ReadString(key, "default"), "new");
         }
         EXPECT_EQ(ReadBytes(File()), c.after);
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString(key, "default"), "new");
     }
 }
@@ -111,16 +114,16 @@ TEST_F(SettingsStoreTest, WriteOfWhatNoLineCanHold_IsRefusedAndChangesNothing)
         SCOPED_TRACE(c.label);
         WriteBytes(File(), original);
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_FALSE(store.WriteString(c.key, c.value));
             EXPECT_EQ(store.ReadString("ShowInFuture", "1"), "0");
             EXPECT_EQ(store.ReadString(c.key, "absent"), "absent");
             EXPECT_FALSE(store.RemoveKey(c.key, true));
         }
         EXPECT_EQ(ReadBytes(File()), original);
-        EXPECT_EQ(Entries(m_config), std::vector<std::string>{kFileName});
+        EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
     }
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     EXPECT_FALSE(store.WriteLong("", 1));
     EXPECT_FALSE(store.WriteLong("K\n", 1));
     EXPECT_EQ(ReadBytes(File()), original);

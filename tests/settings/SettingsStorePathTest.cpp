@@ -65,7 +65,7 @@ TEST_F(SettingsStoreTest, PathThatIsNoPlainFile_IsFollowedToARegularFileOrNeverR
         {"dangling link",
          [&](const fs::path& file) { fs::create_symlink(elsewhere / "missing.conf", file); },
          "default", false},
-        {"link to itself", [&](const fs::path& file) { fs::create_symlink(kFileName, file); },
+        {"link to itself", [&](const fs::path& file) { fs::create_symlink(FileName, file); },
          "default", false},
         {"FIFO", [&](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "default",
          false},
@@ -123,7 +123,7 @@ TEST_F(SettingsStoreTest, PathThatIsNoPlainFile_IsFollowedToARegularFileOrNeverR
         fs::create_directories(elsewhere);
         const std::vector<std::string> namesElsewhere = Entries(elsewhere);
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_EQ(store.ReadString("ShowInFuture", "default"), c.read);
             EXPECT_EQ(store.WriteString("ShowInFuture", "1"), c.written);
         }
@@ -135,7 +135,7 @@ TEST_F(SettingsStoreTest, PathThatIsNoPlainFile_IsFollowedToARegularFileOrNeverR
                   c.written ? std::optional<std::string>("ShowInFuture=1\n") : before.bytes);
         EXPECT_EQ(Entries(m_config), names);
         EXPECT_EQ(Entries(elsewhere), namesElsewhere);
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString("ShowInFuture", "default"), c.written ? "1" : c.read);
     }
 }

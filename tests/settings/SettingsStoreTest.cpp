@@ -37,7 +37,7 @@ TEST_F(SettingsStoreTest, ReadString_GivesStoredValueOrDefaultWhenKeyIsMissing)
         fs::remove(File());
         if (c.file)
             WriteBytes(File(), *c.file);
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_EQ(store.ReadString("ShowInFuture", "1"), c.expected);
     }
 }
@@ -45,17 +45,17 @@ TEST_F(SettingsStoreTest, ReadString_GivesStoredValueOrDefaultWhenKeyIsMissing)
 TEST_F(SettingsStoreTest, Write_IsOnDiskBeforeTheStoreClosesAndSeenByTheNextStore)
 {
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         store.WriteString("ShowInFuture", "0");
         EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\n");
         {
-            SettingsStore other(kName);
+            SettingsStore other(Name);
             EXPECT_EQ(other.ReadString("ShowInFuture", "1"), "0");
         }
         store.WriteLong("Count", -12);
         EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\nCount=-12\n");
     }
-    SettingsStore reopened(kName);
+    SettingsStore reopened(Name);
     EXPECT_EQ(reopened.ReadString("ShowInFuture", "1"), "0");
     EXPECT_EQ(reopened.ReadLong("Count", 0), -12);
 }
@@ -94,7 +94,7 @@ TEST_F(SettingsStoreTest, WrittenValues_ComeBackUnchanged)
     };
     const long longs[] = {0, -1, LONG_MAX, LONG_MIN};
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         for (size_t i = 0; i < std::size(strings); ++i)
             EXPECT_TRUE(store.WriteString(wxString::Format("s%zu", i), strings[i])) << i;
         for (size_t i = 0; i < std::size(keys); ++i)
@@ -102,7 +102,7 @@ TEST_F(SettingsStoreTest, WrittenValues_ComeBackUnchanged)
         for (size_t i = 0; i < std::size(longs); ++i)
             EXPECT_TRUE(store.WriteLong(wxString::Format("n%zu", i), longs[i])) << i;
     }
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     for (size_t i = 0; i < std::size(strings); ++i)
         EXPECT_EQ(store.ReadString(wxString::Format("s%zu", i), "missing"), strings[i]) << i;
     for (size_t i = 0; i < std::size(keys); ++i)
@@ -131,7 +131,7 @@ TEST_F(SettingsStoreTest, ReadLong_GivesDefaultUnlessValueIsADecimalIntegerInRan
         file += "k" + std::to_string(i) + "=" + cases[i].stored + "\n";
     WriteBytes(File(), file);
 
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(cases[i].stored);
@@ -143,7 +143,7 @@ TEST_F(SettingsStoreTest, ReadLong_GivesDefaultUnlessValueIsADecimalIntegerInRan
 TEST_F(SettingsStoreTest, RemoveKey_OfMissingKeyReturnsFalseAndLeavesFileUntouched)
 {
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_FALSE(store.RemoveKey("ShowInFuture", true));
     }
     EXPECT_FALSE(fs::exists(File()));
@@ -157,7 +157,7 @@ TEST_F(SettingsStoreTest, RemoveKey_OfMissingKeyReturnsFalseAndLeavesFileUntouch
     };
     ASSERT_EQ(stat(File().c_str(), &before), 0);
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         EXPECT_FALSE(store.RemoveKey("Missing", true));
         EXPECT_FALSE(store.RemoveKey("grp/missing", true));
     }
@@ -198,12 +198,12 @@ TEST_F(SettingsStoreTest, RemoveKey_DeletesEntryAtOnceAndItsEmptiedGroupOnlyWhen
         SCOPED_TRACE(c.before + c.key + (c.deleteGroupIfEmpty ? " with group" : ""));
         WriteBytes(File(), c.before);
         {
-            SettingsStore store(kName);
+            SettingsStore store(Name);
             EXPECT_EQ(store.RemoveKey(c.key, c.deleteGroupIfEmpty), c.removed);
             EXPECT_EQ(ReadBytes(File()), c.after);
             EXPECT_EQ(store.ReadString(c.key, "gone"), "gone");
         }
-        SettingsStore reopened(kName);
+        SettingsStore reopened(Name);
         EXPECT_EQ(reopened.ReadString(c.key, "gone"), "gone");
     }
 }
@@ -216,11 +216,11 @@ TEST_F(SettingsStoreTest, SaveList_WritesItemsInOrderAndRemovesStalePositionsOnC
     for (const char* item : {"/c", "/b", "/a"})
         list.AddFileToHistory(item);
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         store.SaveList("recent", &list);
     }
 
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     const char* const expected[] = {"/a", "/b", "/c", "gone", "gone", "/beyond"};
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(store.ReadString(wxString::Format("recent%zu", i), "gone"), expected[i]) << i;
@@ -236,7 +236,7 @@ TEST_F(SettingsStoreTest, SaveList_WritesItemsInOrderAndRemovesStalePositionsOnC
 TEST_F(SettingsStoreTest, LoadList_ReadsPositionsBelowCapacitySkippingEmptyOnes)
 {
     WriteBytes(File(), "recent0=/a\nrecent1=\nrecent2=/c\nrecent3=/d\n");
-    SettingsStore store(kName);
+    SettingsStore store(Name);
     wxFileHistory list(3);
     store.LoadList("recent", &list);
     ASSERT_EQ(list.GetCount(), 2u);
@@ -247,7 +247,7 @@ TEST_F(SettingsStoreTest, LoadList_ReadsPositionsBelowCapacitySkippingEmptyOnes)
 TEST_F(SettingsStoreTest, ListOperations_DoNothingWithoutAListOrWithoutRoomInIt)
 {
     {
-        SettingsStore store(kName);
+        SettingsStore store(Name);
         store.SaveList("recent", nullptr);
         store.LoadList("recent", nullptr);
         wxFileHistory none(0);

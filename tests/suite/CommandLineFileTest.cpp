@@ -14,7 +14,7 @@
 namespace
 {
 
-const std::string kMarker = "*%TFFCL%*";
+const std::string Marker = "*%TFFCL%*";
 
 int ModeOf(const wxString& path)
 {
@@ -80,7 +80,7 @@ TEST_F(CommandLineFileTest, WriteArgumentsWritesTheMarkerAndOneUtf8LinePerArgume
         CommandLineFile file(path);
         EXPECT_TRUE(file.WriteArguments(3, strings));
     }
-    EXPECT_EQ(kMarker + "\nx\ny z\n\n", ReadBytes(path));
+    EXPECT_EQ(Marker + "\nx\ny z\n\n", ReadBytes(path));
 
     CommandLineFile back(path);
     EXPECT_EQ(3, back.GetArgumentCount());
@@ -90,7 +90,7 @@ TEST_F(CommandLineFileTest, WriteArgumentsWritesTheMarkerAndOneUtf8LinePerArgume
 
     // Rewriting replaces the whole content, and no count writes the marker alone.
     EXPECT_TRUE(back.WriteArguments(0, nullptr));
-    EXPECT_EQ(kMarker + "\n", ReadBytes(path));
+    EXPECT_EQ(Marker + "\n", ReadBytes(path));
 }
 
 TEST_F(CommandLineFileTest, WriteCommandLineKeepsTheWholeTextAsOneArgument)
@@ -102,7 +102,7 @@ TEST_F(CommandLineFileTest, WriteCommandLineKeepsTheWholeTextAsOneArgument)
         EXPECT_TRUE(file.WriteCommandLine(text));
     }
     // UTF-8 without a byte-order mark: the file starts with the marker itself.
-    EXPECT_EQ(kMarker + "\n" + std::string(text.utf8_str()) + "\n", ReadBytes(path));
+    EXPECT_EQ(Marker + "\n" + std::string(text.utf8_str()) + "\n", ReadBytes(path));
 
     CommandLineFile back(path);
     EXPECT_EQ(1, back.GetArgumentCount());
@@ -118,13 +118,13 @@ TEST_F(CommandLineFileTest, ReadsEveryLineEndingAndByteOrderMark)
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"LF", kMarker + "\na b\nc\n"},
-        {"CR LF", kMarker + "\r\na b\r\nc\r\n"},
-        {"CR", kMarker + "\ra b\rc\r"},
-        {"no final line end", kMarker + "\na b\nc"},
-        {"UTF-8 with mark", "\xEF\xBB\xBF" + kMarker + "\na b\nc\n"},
-        {"UTF-16 LE", Utf16WithMark(kMarker + "\r\na b\r\nc\r\n", false)},
-        {"UTF-16 BE", Utf16WithMark(kMarker + "\na b\nc\n", true)},
+        {"LF", Marker + "\na b\nc\n"},
+        {"CR LF", Marker + "\r\na b\r\nc\r\n"},
+        {"CR", Marker + "\ra b\rc\r"},
+        {"no final line end", Marker + "\na b\nc"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Marker + "\na b\nc\n"},
+        {"UTF-16 LE", Utf16WithMark(Marker + "\r\na b\r\nc\r\n", false)},
+        {"UTF-16 BE", Utf16WithMark(Marker + "\na b\nc\n", true)},
     };
     for (const auto& c : cases)
     {
@@ -234,7 +234,7 @@ TEST_F(CommandLineFileTest, WithoutANameMakesANewPrivateFileInTheUsersOwnFolder)
             EXPECT_EQ(0600, ModeOf(name));
         }
         EXPECT_EQ(0700, ModeOf(c.folder));
-        EXPECT_EQ(kMarker + "\ngo\n", ReadBytes(firstName));
+        EXPECT_EQ(Marker + "\ngo\n", ReadBytes(firstName));
         EXPECT_EQ("", ReadBytes(secondName));
 
         if (c.tmpdir)
@@ -272,11 +272,11 @@ TEST_F(CommandLineFileTest, WritesGoToTheFileOpenedFirstNeverToWhatTheNameLaterN
 
         EXPECT_TRUE(file.WriteCommandLine("mine"));
         EXPECT_EQ("planted\n", ReadBytes(name));
-        EXPECT_EQ(kMarker + "\nmine\n", ReadBytes(moved));
+        EXPECT_EQ(Marker + "\nmine\n", ReadBytes(moved));
         const wxChar* strings[] = {L"a", L"b"};
         EXPECT_TRUE(file.WriteArguments(2, strings));
         EXPECT_EQ("planted\n", ReadBytes(name));
-        EXPECT_EQ(kMarker + "\na\nb\n", ReadBytes(moved));
+        EXPECT_EQ(Marker + "\na\nb\n", ReadBytes(moved));
     }
 }
 
@@ -335,8 +335,8 @@ TEST_F(CommandLineFileTest, EveryUnicodeCharacterOfAnArgumentComesBack)
         const wxChar* strings[] = {extremes, L"\t\"'$"};
         ASSERT_TRUE(file.WriteArguments(2, strings));
     }
-    EXPECT_EQ(kMarker + "\n\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80\xEF\xBF\xBD\xEE\x80\x80\xED\x9F\xBF\xC2"
-                        "\x80\x7F\n\t\"'$\n",
+    EXPECT_EQ(Marker + "\n\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80\xEF\xBF\xBD\xEE\x80\x80\xED\x9F\xBF\xC2"
+                       "\x80\x7F\n\t\"'$\n",
               ReadBytes(path));
     CommandLineFile back(path);
     EXPECT_EQ((std::vector<wxString>{extremes, "\t\"'$"}), Arguments(back));
@@ -344,9 +344,9 @@ TEST_F(CommandLineFileTest, EveryUnicodeCharacterOfAnArgumentComesBack)
     // A character beyond the first plane from UTF-16 (a surrogate pair) and from UTF-32.
     const wxString smile(static_cast<wxChar>(0x1F600));
     const std::string utf16 =
-        Utf16WithMark(kMarker + "\n", false) + std::string("\x3D\xD8\x00\xDE\n\0", 6);
+        Utf16WithMark(Marker + "\n", false) + std::string("\x3D\xD8\x00\xDE\n\0", 6);
     std::string utf32 = std::string("\0\0\xFE\xFF", 4);
-    for (const char ch : kMarker + "\n")
+    for (const char ch : Marker + "\n")
         utf32 += std::string(3, '\0') + ch;
     utf32 += std::string("\0\x01\xF6\x00", 4);
     for (const auto& bytes : {utf16, utf32})
@@ -360,7 +360,7 @@ TEST_F(CommandLineFileTest, EveryUnicodeCharacterOfAnArgumentComesBack)
 
 TEST_F(CommandLineFileTest, TextThatIsNotUnicodeIsNoHandOffFile)
 {
-    const std::string marker = kMarker + "\n";
+    const std::string marker = Marker + "\n";
     std::string utf32AboveUnicode = std::string("\xFF\xFE\0\0", 4);
     for (const char ch : marker)
         utf32AboveUnicode += std::string(1, ch) + std::string(3, '\0');
@@ -437,14 +437,14 @@ TEST_F(CommandLineFileTest, AnUnusablePlaceIsSilentAndWritersReportFailure)
 TEST_F(CommandLineFileTest, AFileThatCannotBeWrittenIsStillRead)
 {
     const wxString path = m_folder.Sub("read only");
-    WriteBytes(path, kMarker + "\nfirst\nsecond\n", 0400);
+    WriteBytes(path, Marker + "\nfirst\nsecond\n", 0400);
     CommandLineFile file(path);
     EXPECT_EQ((std::vector<wxString>{"first", "second"}), Arguments(file));
     // Root may write any file; everyone else is refused, and the file stays as it was.
     if (::geteuid() != 0)
     {
         EXPECT_FALSE(file.WriteCommandLine("new"));
-        EXPECT_EQ(kMarker + "\nfirst\nsecond\n", ReadBytes(path));
+        EXPECT_EQ(Marker + "\nfirst\nsecond\n", ReadBytes(path));
     }
 }
 

@@ -45,53 +45,40 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-const long kButtons = wxOK | wxCANCEL | wxYES | wxNO | wxHELP;
+const long Buttons = wxOK | wxCANCEL | wxYES | wxNO | wxHELP;
 
 } // namespace
 
 TEST(OpenURL, ShowsTheErrorBoxWhenTheTextIsNoUrl)
 {
-    wxArrayString opened;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            opened.push_back(url);
-            return true;
-        });
+    RecordingBrowser browser;
     BoxCatcher catcher;
 
     OpenURL("not a url");
 
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(browser.opened.empty());
     ASSERT_EQ(1u, catcher.boxes.size());
     EXPECT_EQ(0, catcher.others);
     EXPECT_EQ("Failed to open the URL", catcher.boxes[0].message);
     EXPECT_EQ("Error", catcher.boxes[0].caption);
-    EXPECT_EQ(wxOK, catcher.boxes[0].style & kButtons);
+    EXPECT_EQ(wxOK, catcher.boxes[0].style & Buttons);
     EXPECT_EQ(wxICON_ERROR, catcher.boxes[0].style & wxICON_MASK);
 }
 
 TEST(OpenURL, OpensAUrlInTheBrowserWithoutABox)
 {
-    wxArrayString opened;
-    bool answer = true;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            opened.push_back(url);
-            return answer;
-        });
+    RecordingBrowser browser;
     BoxCatcher catcher;
 
     OpenURL("https://www.morvane.com/products/");
-    ASSERT_EQ(1u, opened.size());
-    EXPECT_EQ("https://www.morvane.com/products/", opened[0]);
+    ASSERT_EQ(1u, browser.opened.size());
+    EXPECT_EQ("https://www.morvane.com/products/", browser.opened[0]);
     EXPECT_TRUE(catcher.boxes.empty());
 
     // A browser that does not start is a failure too.
-    answer = false;
+    browser.answer = false;
     OpenURL("https://www.morvane.com/products/");
-    EXPECT_EQ(2u, opened.size());
+    EXPECT_EQ(2u, browser.opened.size());
     ASSERT_EQ(1u, catcher.boxes.size());
     EXPECT_EQ("Failed to open the URL", catcher.boxes[0].message);
 }
@@ -111,7 +98,8 @@ TEST(OpenURL, TheErrorBoxIsNotTranslated)
     // The catalogue has both texts, so a translated box would show.
     ASSERT_NE("Failed to open the URL", wxGetTranslation("Failed to open the URL"));
 
-    Platform::ScopedBrowserOpener browser([](const wxString&) { return false; });
+    RecordingBrowser browser;
+    browser.answer = false;
     BoxCatcher catcher;
     OpenURL("https://www.morvane.com/");
     ASSERT_EQ(1u, catcher.boxes.size());

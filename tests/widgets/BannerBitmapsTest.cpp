@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-using namespace Helper;
+using namespace Widgets;
 
 namespace
 {
@@ -61,10 +61,7 @@ TEST(ComposeBitmaps, OverlayAtNegativePositionIsClipped)
 
 TEST(ComposeBitmaps, OverlayOutsideOrInvalidGivesACopyOfTheBackground)
 {
-    wxImage back(5, 4, false);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            back.SetRGB(x, y, x * 40, y * 60, 5);
+    wxImage back = PatternImage(5, 4, [](int x, int y) { return wxColour(x * 40, y * 60, 5); });
     const wxBitmap background(back);
     const wxBitmap overlay(SolidImage(3, 3, *wxRED));
     for (const wxBitmap& composed : {ComposeBitmaps(background, overlay, wxPoint(5, 0)),
@@ -96,10 +93,7 @@ TEST(ComposeBitmaps, DefaultPositionIsTheTopLeftCorner)
 
 TEST(ComposeBitmaps, FullyTransparentOverlayLeavesTheBackground)
 {
-    wxImage back(8, 8, false);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            back.SetRGB(x, y, x * 30, y * 30, 200);
+    wxImage back = PatternImage(8, 8, [](int x, int y) { return wxColour(x * 30, y * 30, 200); });
     const wxImage pixels =
         ComposeBitmaps(wxBitmap(back), wxBitmap(SolidImage(8, 8, *wxRED, 0))).ConvertToImage();
     for (int y = 0; y < 8; ++y)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace Helper;
+using namespace Widgets;
 
 namespace
 {

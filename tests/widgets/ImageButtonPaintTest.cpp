@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace Helper;
+using namespace Widgets;
 
 namespace
 {
@@ -136,10 +136,8 @@ TEST_F(PaintTest, TransparentPartsShowTheParentsBackgroundBitmap)
     // A parent that paints a 16 x 16 checker background in its erase handler.
     auto* parent = new wxCustomBackgroundWindow<wxPanel>();
     parent->Create(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-    wxImage checker(16, 16, false);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            checker.SetRGB(x, y, x * 10, y * 10, 99);
+    wxImage checker =
+        PatternImage(16, 16, [](int x, int y) { return wxColour(x * 10, y * 10, 99); });
     parent->SetBackgroundBitmap(wxBitmap(checker));
 
     // Left half transparent, right half opaque red.
@@ -170,10 +168,7 @@ TEST_F(PaintTest, ParentColourShowsUntilTheButtonHasItsOwn)
 
 TEST_F(PaintTest, OversizedBitmapIsCentredAndClipped)
 {
-    wxImage label(100, 60, false);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 100; ++x)
-            label.SetRGB(x, y, x, y, 7);
+    wxImage label = PatternImage(100, 60, [](int x, int y) { return wxColour(x, y, 7); });
     MakeButton(wxBitmap(label), wxBORDER_NONE, wxSize(40, 20));
     const wxImage pixels = Rendered();
     EXPECT_EQ(PixelOf(pixels, 0, 0), wxColour(30, 20, 7));

@@ -14,8 +14,8 @@
 namespace
 {
 
-const wxPoint kInside(30, 15);
-const wxPoint kOutside(-15, -10); // on the panel, above and left of the button
+const wxPoint Inside(30, 15);
+const wxPoint Outside(-15, -10); // on the panel, above and left of the button
 
 } // namespace
 
@@ -25,13 +25,10 @@ TEST_F(ButtonTest, PressDragOutDragInAndReleaseInsideSendsOneClick)
     EventCounter clicks(m_button, wxEVT_BUTTON);
     wxUIActionSimulator simulator;
 
-    MovePointerTo(kInside);
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 1; }));
-    simulator.MouseDown();
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 2 && m_button->HasCapture(); }));
-    MovePointerTo(kOutside);
+    ASSERT_TRUE(PressWithRealPointer(Inside));
+    MovePointerTo(Outside);
     EXPECT_TRUE(WaitFor([&] { return m_button->PointerState() == 0; }));
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     EXPECT_TRUE(WaitFor([&] { return m_button->PointerState() == 2; }));
     EXPECT_EQ(clicks.GetCount(), 0);
 
@@ -51,11 +48,8 @@ TEST_F(ButtonTest, ReleaseOutsideSendsNoClick)
     EventCounter clicks(m_button, wxEVT_BUTTON);
     wxUIActionSimulator simulator;
 
-    MovePointerTo(kInside);
-    ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == 1; }));
-    simulator.MouseDown();
-    ASSERT_TRUE(WaitFor([&] { return m_button->HasCapture(); }));
-    MovePointerTo(kOutside);
+    ASSERT_TRUE(PressWithRealPointer(Inside));
+    MovePointerTo(Outside);
     simulator.MouseUp();
     ASSERT_TRUE(WaitFor([&] { return !m_button->HasCapture(); }));
     PumpEvents(100);
@@ -67,7 +61,7 @@ TEST_F(ButtonTest, DoubleClickSendsTwoClicksAndEndsInHoverWithoutCapture)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
     EventCounter clicks(m_button, wxEVT_BUTTON);
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
 
     Send(wxEVT_LEFT_DOWN, true);
     EXPECT_TRUE(m_button->HasCapture());
@@ -85,7 +79,7 @@ TEST_F(ButtonTest, DoubleClickSendsTwoClicksAndEndsInHoverWithoutCapture)
 TEST_F(ButtonTest, DragWithCaptureFollowsThePointerNotTheEvent)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     Send(wxEVT_LEFT_DOWN, true);
     ASSERT_EQ(m_button->PointerState(), 2);
 
@@ -93,7 +87,7 @@ TEST_F(ButtonTest, DragWithCaptureFollowsThePointerNotTheEvent)
     Send(wxEVT_MOTION, true);
     EXPECT_EQ(m_button->PointerState(), 2);
     // ...and motion without the button held is no drag at all.
-    MovePointerTo(kOutside);
+    MovePointerTo(Outside);
     Send(wxEVT_ENTER_WINDOW, true); // pressed: left down and capture held
     EXPECT_EQ(m_button->PointerState(), 2);
     Send(wxEVT_MOTION, false);
@@ -114,7 +108,7 @@ TEST_F(ButtonTest, DisabledButtonSendsNoClickTakesNoCaptureAndStillResetsOnLeave
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
     EventCounter clicks(m_button, wxEVT_BUTTON);
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     ASSERT_EQ(m_button->PointerState(), 1);
     m_button->Disable();
     EXPECT_FALSE(m_button->IsEnabled());
@@ -143,10 +137,10 @@ TEST_F(ButtonTest, EnablingOrDisablingTakesThePointerStateFromWhereThePointerIs)
         bool pressed;
         wxPoint whileDisabled;
     } cases[] = {
-        {"left while disabled", kInside, false, kOutside},
-        {"came in while disabled", kOutside, false, kInside},
-        {"stayed inside", kInside, false, kInside},
-        {"disabled mid-press, then left", kInside, true, kOutside},
+        {"left while disabled", Inside, false, Outside},
+        {"came in while disabled", Outside, false, Inside},
+        {"stayed inside", Inside, false, Inside},
+        {"disabled mid-press, then left", Inside, true, Outside},
     };
     for (const auto& c : cases)
     {
@@ -155,7 +149,7 @@ TEST_F(ButtonTest, EnablingOrDisablingTakesThePointerStateFromWhereThePointerIs)
         auto clicks = std::make_unique<EventCounter>(m_button, wxEVT_BUTTON);
         wxUIActionSimulator simulator;
         MovePointerTo(c.whileEnabled);
-        const int before = c.whileEnabled == kInside ? 1 : 0;
+        const int before = c.whileEnabled == Inside ? 1 : 0;
         ASSERT_TRUE(WaitFor([&] { return m_button->PointerState() == before; }));
         if (c.pressed)
         {
@@ -171,11 +165,11 @@ TEST_F(ButtonTest, EnablingOrDisablingTakesThePointerStateFromWhereThePointerIs)
         if (c.pressed)
             simulator.MouseUp();
         m_button->Enable();
-        EXPECT_EQ(m_button->PointerState(), c.whileDisabled == kInside ? 1 : 0);
+        EXPECT_EQ(m_button->PointerState(), c.whileDisabled == Inside ? 1 : 0);
         PumpEvents(100);
         EXPECT_EQ(clicks->GetCount(), 0);
 
-        MovePointerTo(kOutside);
+        MovePointerTo(Outside);
         WaitFor([&] { return m_button->PointerState() == 0; }, 1000);
         clicks.reset();
         m_button->Destroy();
@@ -186,7 +180,7 @@ TEST_F(ButtonTest, EnablingOrDisablingTakesThePointerStateFromWhereThePointerIs)
 TEST_F(ButtonTest, EventsArePassedOnExceptEraseBackground)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     // ProcessWindowEvent reports a skipped event as not processed.
     EXPECT_FALSE(Send(wxEVT_MOTION));
     EXPECT_FALSE(Send(wxEVT_LEFT_DOWN, true));
@@ -209,7 +203,7 @@ TEST_F(ButtonTest, EventsArePassedOnExceptEraseBackground)
 TEST_F(ButtonTest, WithoutHoverBitmapPointerMovesCauseNoRepaint)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     m_button->m_refreshes = 0;
 
     Send(wxEVT_LEAVE_WINDOW);
@@ -240,7 +234,7 @@ TEST_F(ButtonTest, PressedWithoutPressedBitmapShowsTheHoverBitmap)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
     m_button->SetBitmapHover(SolidBitmap(100, 40, *wxGREEN));
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     ASSERT_EQ(m_button->PointerState(), 1);
     m_button->m_refreshes = 0;
 
@@ -271,7 +265,7 @@ TEST_F(ButtonTest, LostCaptureAbandonsThePressWithoutClick)
 {
     MakeButton(SolidBitmap(100, 40, *wxBLUE));
     EventCounter clicks(m_button, wxEVT_BUTTON);
-    MovePointerTo(kInside);
+    MovePointerTo(Inside);
     Send(wxEVT_LEFT_DOWN, true);
     ASSERT_TRUE(m_button->HasCapture());
 

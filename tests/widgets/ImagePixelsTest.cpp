@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-using Helper::ComposeImages;
-using Helper::FadeImage;
-using Helper::FadeWeight;
+using Widgets::ComposeImages;
+using Widgets::FadeImage;
+using Widgets::FadeWeight;
 
 TEST(FadeWeight, ClampsBelowZeroAndAboveOneAndRoundsBetween)
 {
@@ -140,10 +140,7 @@ TEST(ComposeImages, NegativePositionIsClippedAtTheTopLeft)
 {
     // A 4 x 4 overlay whose pixel (x, y) is (x, y, 77), placed at (-2, -1) on a 6 x 6 white
     // background: only its columns 2..3 and rows 1..3 land, on background (0..1, 0..2).
-    wxImage overlay(4, 4, false);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            overlay.SetRGB(x, y, x, y, 77);
+    wxImage overlay = PatternImage(4, 4, [](int x, int y) { return wxColour(x, y, 77); });
     wxImage back = SolidImage(6, 6, *wxWHITE, 255);
     ASSERT_TRUE(ComposeImages(back, overlay, -2, -1));
     for (int y = 0; y < 6; ++y)
@@ -205,7 +202,7 @@ TEST(LuminanceToAlpha, TakesLuminanceOrItsInverseAndTheRequestedColour)
     for (const auto& c : cases)
     {
         wxImage image = SolidImage(2, 1, c.grey);
-        Helper::LuminanceToAlpha(image, wxColour(1, 2, 3), c.whiteOnBlack);
+        Widgets::LuminanceToAlpha(image, wxColour(1, 2, 3), c.whiteOnBlack);
         ASSERT_TRUE(image.HasAlpha());
         EXPECT_EQ(image.GetAlpha(1, 0), c.alpha);
         EXPECT_EQ(PixelOf(image, 1, 0), wxColour(1, 2, 3));
@@ -214,9 +211,9 @@ TEST(LuminanceToAlpha, TakesLuminanceOrItsInverseAndTheRequestedColour)
 
 TEST(IsLightTextColour, SplitsAtHalfLuminance)
 {
-    EXPECT_TRUE(Helper::IsLightTextColour(*wxWHITE));
-    EXPECT_TRUE(Helper::IsLightTextColour(wxColour(128, 128, 128)));
-    EXPECT_FALSE(Helper::IsLightTextColour(wxColour(127, 127, 127)));
-    EXPECT_FALSE(Helper::IsLightTextColour(*wxBLACK));
-    EXPECT_FALSE(Helper::IsLightTextColour(wxColour(0, 0, 255))); // 28.05
+    EXPECT_TRUE(Widgets::IsLightTextColour(*wxWHITE));
+    EXPECT_TRUE(Widgets::IsLightTextColour(wxColour(128, 128, 128)));
+    EXPECT_FALSE(Widgets::IsLightTextColour(wxColour(127, 127, 127)));
+    EXPECT_FALSE(Widgets::IsLightTextColour(*wxBLACK));
+    EXPECT_FALSE(Widgets::IsLightTextColour(wxColour(0, 0, 255))); // 28.05
 }

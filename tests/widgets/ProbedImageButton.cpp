@@ -62,3 +62,12 @@ bool ButtonTest::Send(wxEventType type, bool leftDown)
     event.SetPosition(m_button->ScreenToClient(wxGetMousePosition()));
     return m_button->ProcessWindowEvent(event);
 }
+
+bool ButtonTest::PressWithRealPointer(const wxPoint& client)
+{
+    MovePointerTo(client);
+    if (!WaitFor([&] { return m_button->PointerState() == 1; }))
+        return false;
+    wxUIActionSimulator().MouseDown();
+    return WaitFor([&] { return m_button->PointerState() == 2 && m_button->HasCapture(); });
+}

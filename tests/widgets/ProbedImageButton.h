@@ -52,6 +52,10 @@ protected:
     // crossing events it causes arrive.
     void MovePointerTo(const wxPoint& client);
 
+    // Moves the real pointer to `client`, presses the real left button there and waits until
+    // the button shows itself pressed and holds the capture; false when it does not.
+    bool PressWithRealPointer(const wxPoint& client);
+
     // Sends a synthetic mouse event to the button; the pointer position it reads stays where
     // MovePointerTo put it.
     bool Send(wxEventType type, bool leftDown = false);

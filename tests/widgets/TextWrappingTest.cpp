@@ -48,7 +48,7 @@ TEST_F(TextWrappingTest, BreaksAtSpacesAndKeepsLineFeeds)
         {"alpha beta\n\ngamma", "alpha beta\n\ngamma"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Helper::WrapText(m_measure, c.text, width), c.wrapped) << c.text;
+        EXPECT_EQ(Widgets::WrapText(m_measure, c.text, width), c.wrapped) << c.text;
 }
 
 // A 61-character serial number in the status sentence ran past the window's edge.
@@ -70,7 +70,7 @@ TEST_F(TextWrappingTest, BreaksAWordWiderThanTheWidthWhereTheWidthEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        const wxArrayString lines = LinesOf(Helper::WrapText(m_measure, c.text, width));
+        const wxArrayString lines = LinesOf(Widgets::WrapText(m_measure, c.text, width));
         ASSERT_GE(lines.size(), 5u);
         EXPECT_TRUE(lines[0].StartsWith(c.firstLine)) << lines[0];
         wxString joined;
@@ -95,8 +95,8 @@ TEST_F(TextWrappingTest, BreaksAWordWiderThanTheWidthWhereTheWidthEnds)
 
 TEST_F(TextWrappingTest, CharacterWiderThanTheWidthStaysOnALineOfItsOwn)
 {
-    EXPECT_EQ(Helper::WrapText(m_measure, "WW", 1), "W\nW");
-    EXPECT_EQ(Helper::WrapText(m_measure, "W", 1), "W");
+    EXPECT_EQ(Widgets::WrapText(m_measure, "WW", 1), "W\nW");
+    EXPECT_EQ(Widgets::WrapText(m_measure, "W", 1), "W");
 }
 
 // Every measurement lays the text out anew, and a new status sentence waited for each of them
@@ -120,7 +120,7 @@ TEST_F(TextWrappingTest, MeasuresNoTextTwiceInARow)
     {
         SCOPED_TRACE(c.text);
         counting->m_measured.clear();
-        EXPECT_EQ(Helper::WrapText(counting, wxString::FromUTF8(c.text), c.width),
+        EXPECT_EQ(Widgets::WrapText(counting, wxString::FromUTF8(c.text), c.width),
                   wxString::FromUTF8(c.wrapped));
         EXPECT_FALSE(counting->m_measured.empty());
         const std::vector<wxString>& measured = counting->m_measured;

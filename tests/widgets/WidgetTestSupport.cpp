@@ -18,6 +18,18 @@ wxImage SolidImage(int width, int height, const wxColour& colour, int alpha)
     return image;
 }
 
+wxImage PatternImage(int width, int height, const std::function<wxColour(int, int)>& colourAt)
+{
+    wxImage image(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const wxColour colour = colourAt(x, y);
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+        }
+    return image;
+}
+
 wxColour PixelOf(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));

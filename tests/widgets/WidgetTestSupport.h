@@ -12,8 +12,13 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include <functional>
+
 // A w x h image of one colour; with `alpha` >= 0 it gets an alpha channel of that value.
 wxImage SolidImage(int width, int height, const wxColour& colour, int alpha = -1);
+
+// A w x h image without alpha whose pixel (x, y) has the colour `colourAt(x, y)`.
+wxImage PatternImage(int width, int height, const std::function<wxColour(int, int)>& colourAt);
 
 // The colour (alpha ignored) of one pixel of a bitmap.
 wxColour PixelOf(const wxBitmap& bitmap, int x, int y);
