@@ -74,14 +74,14 @@ int main(int argc, char** argv)
         if (args.size() != expected)
             return Fail(UsageError, "--help takes no arguments");
         std::fputs(UsageText, stdout);
-        return std::fflush(stdout) == 0 ? 0 : Failure;
+        return std::fflush(stdout) == 0 ? 0 : FailureStatus;
     }
     if (command == "--version")
     {
         if (args.size() != 1)
             return Fail(UsageError, "--version takes no arguments");
         std::printf("meridan-sim %s\n", ZEL_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : Failure;
+        return std::fflush(stdout) == 0 ? 0 : FailureStatus;
     }
     if (command != "connect" && command != "disconnect" && command != "press" &&
         command != "status")
