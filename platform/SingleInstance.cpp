@@ -407,19 +407,24 @@ int SingleInstance::Bind()
 
 bool SingleInstance::Listen()
 {
-    const size_t slash = m_lockPath.rfind('/');
     m_pollFd = ::epoll_create1(EPOLL_CLOEXEC);
     m_timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    m_watchFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     m_listenFd = Bind();
-    if (m_pollFd < 0 || m_timerFd < 0 || m_watchFd < 0 || m_listenFd < 0 ||
-        ::inotify_add_watch(m_watchFd, m_lockPath.substr(0, slash).c_str(),
-                            IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR) < 0 ||
-        !Watch(m_pollFd, m_listenFd) || !Watch(m_pollFd, m_timerFd) || !Watch(m_pollFd, m_watchFd))
+    if (m_pollFd < 0 || m_timerFd < 0 || m_listenFd < 0 || !Watch(m_pollFd, m_listenFd) ||
+        !Watch(m_pollFd, m_timerFd))
     {
         Release();
         return false;
     }
+    // Without a watch (the user's inotify instances used up) removed files stay removed, as
+    // before; the guard itself does not depend on it.
+    m_watchFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const size_t slash = m_lockPath.rfind('/');
+    if (m_watchFd >= 0 &&
+        (::inotify_add_watch(m_watchFd, m_lockPath.substr(0, slash).c_str(),
+                             IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR) < 0 ||
+         !Watch(m_pollFd, m_watchFd)))
+        CloseIfOpen(m_watchFd);
     RemoveOnEndingSignals(m_socketPath, m_lockPath);
     return true;
 }
@@ -586,29 +591,8 @@ void SingleInstance::ArmDeadline()
 
 void SingleInstance::RestoreFiles()
 {
-    struct stat named;
-    const bool socketThere = ::lstat(m_socketPath.c_str(), &named) == 0 &&
-                             named.st_dev == m_socketDevice && named.st_ino == m_socketInode;
-    if (!socketThere)
-    {
-        const int fd = Bind();
-        if (fd >= 0 && Watch(m_pollFd, fd))
-        {
-            // Starts still in the old socket's backlog see it close and ask again.
-            Unwatch(m_pollFd, m_listenFd);
-            ::close(m_listenFd);
-            m_listenFd = fd;
-        }
-        else if (fd >= 0)
-        {
-            ::close(fd);
-        }
-    }
-
     if (!NamesOpenFile(m_lockPath, m_lockFd))
     {
-        // A start that came in between holds the new file: it runs beside this one, as it would
-        // have without the lock.
         const int fd = OpenLockFile(m_lockPath, O_RDWR | O_CREAT);
         struct flock lock = WholeFile(F_WRLCK);
         if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 && NamesOpenFile(m_lockPath, fd))
@@ -620,6 +604,27 @@ void SingleInstance::RestoreFiles()
         {
             ::close(fd);
         }
+    }
+    // A start that took a new lock file in between has its own socket there: it runs beside this
+    // one, as it would have without the lock, and the two never take the path from each other.
+    if (!NamesOpenFile(m_lockPath, m_lockFd))
+        return;
+
+    struct stat named;
+    if (::lstat(m_socketPath.c_str(), &named) == 0 && named.st_dev == m_socketDevice &&
+        named.st_ino == m_socketInode)
+        return;
+    const int fd = Bind();
+    if (fd >= 0 && Watch(m_pollFd, fd))
+    {
+        // Starts still in the old socket's backlog see it close and ask again.
+        Unwatch(m_pollFd, m_listenFd);
+        ::close(m_listenFd);
+        m_listenFd = fd;
+    }
+    else if (fd >= 0)
+    {
+        ::close(fd);
     }
 }
 
@@ -637,10 +642,15 @@ void SingleInstance::Release()
     CloseIfOpen(m_watchFd);
     CloseIfOpen(m_timerFd);
     CloseIfOpen(m_pollFd);
+    // Only this process's own files go: after a lost race another primary's may stand there.
+    const bool ownLock = m_lockFd >= 0 && NamesOpenFile(m_lockPath, m_lockFd);
     if (m_listenFd >= 0)
     {
         StopRemovingOnSignals();
-        ::unlink(m_socketPath.c_str());
+        struct stat named;
+        if (ownLock && ::lstat(m_socketPath.c_str(), &named) == 0 &&
+            named.st_dev == m_socketDevice && named.st_ino == m_socketInode)
+            ::unlink(m_socketPath.c_str());
         ::close(m_listenFd);
         m_listenFd = -1;
     }
@@ -648,7 +658,8 @@ void SingleInstance::Release()
     {
         // Removed while still locked: a start that opened the file before this sees that the
         // path no longer names it and tries again.
-        ::unlink(m_lockPath.c_str());
+        if (ownLock)
+            ::unlink(m_lockPath.c_str());
         ::close(m_lockFd);
     }
     m_lockFd = -1;
