@@ -254,31 +254,61 @@ void CloseIfOpen(int& fd)
 // The signals that end a program by default and are sent to end it on purpose (the end of the
 // session, a terminal's ^C or hang-up): the primary's files are removed before it goes.
 const int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-char g_removeOnSignal[2][PATH_MAX];
+// The socket and the lock file, with the file each path named when noted: a path that names
+// another file by then (a newer primary's, after this one lost its lock file) is left alone.
+struct FileToRemove
+{
+    char path[PATH_MAX];
+    dev_t device;
+    ino_t inode;
+};
+FileToRemove g_removeOnSignal[2];
 // A child forked by the primary inherits the handler, and ending it must leave the files to the
 // primary.
 volatile pid_t g_primaryPid = 0;
 
 void RemoveFilesAndEnd(int signal)
 {
-    // getpid, unlink and raise are safe in a handler; the disposition is back to the default.
+    // getpid, lstat, unlink and raise are safe in a handler; the disposition is back to the
+    // default.
     if (::getpid() == g_primaryPid)
     {
-        for (const char* path : g_removeOnSignal)
+        for (const FileToRemove& file : g_removeOnSignal)
         {
-            if (path[0])
-                ::unlink(path);
+            struct stat named;
+            if (file.path[0] && ::lstat(file.path, &named) == 0 && named.st_dev == file.device &&
+                named.st_ino == file.inode)
+                ::unlink(file.path);
         }
     }
     ::raise(signal);
 }
 
+// Notes which files the paths name now, after the primary with the lock file `lock` made them or
+// made them again.
+void NoteFilesToRemove(const std::string& lock)
+{
+    if (lock != g_removeOnSignal[1].path)
+        return;
+    for (FileToRemove& file : g_removeOnSignal)
+    {
+        struct stat named;
+        if (file.path[0] && ::lstat(file.path, &named) == 0)
+        {
+            file.device = named.st_dev;
+            file.inode = named.st_ino;
+        }
+    }
+}
+
 void RemoveOnEndingSignals(const std::string& socket, const std::string& lock)
 {
-    if (socket.size() >= sizeof g_removeOnSignal[0] || lock.size() >= sizeof g_removeOnSignal[1])
+    if (socket.size() >= sizeof g_removeOnSignal[0].path ||
+        lock.size() >= sizeof g_removeOnSignal[1].path)
         return;
-    std::memcpy(g_removeOnSignal[0], socket.c_str(), socket.size() + 1);
-    std::memcpy(g_removeOnSignal[1], lock.c_str(), lock.size() + 1);
+    std::memcpy(g_removeOnSignal[0].path, socket.c_str(), socket.size() + 1);
+    std::memcpy(g_removeOnSignal[1].path, lock.c_str(), lock.size() + 1);
+    NoteFilesToRemove(lock);
     g_primaryPid = ::getpid();
     for (const int signal : EndingSignals)
     {
@@ -303,8 +333,8 @@ void StopRemovingOnSignals()
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == RemoveFilesAndEnd)
             ::signal(signal, SIG_DFL);
     }
-    g_removeOnSignal[0][0] = '\0';
-    g_removeOnSignal[1][0] = '\0';
+    g_removeOnSignal[0].path[0] = '\0';
+    g_removeOnSignal[1].path[0] = '\0';
 }
 
 } // namespace
@@ -599,6 +629,7 @@ void SingleInstance::RestoreFiles()
         {
             ::close(m_lockFd);
             m_lockFd = fd;
+            NoteFilesToRemove(m_lockPath);
         }
         else if (fd >= 0)
         {
@@ -621,6 +652,7 @@ void SingleInstance::RestoreFiles()
         Unwatch(m_pollFd, m_listenFd);
         ::close(m_listenFd);
         m_listenFd = fd;
+        NoteFilesToRemove(m_lockPath);
     }
     else if (fd >= 0)
     {

@@ -405,3 +405,40 @@ TEST(SingleInstance, SecondStartEndedWhileItWaitsLeavesTheHoldersFiles)
         EXPECT_TRUE(SingleInstance(Utf8(folder.Path()), ":5").IsClaimed());
     }
 }
+
+TEST(SingleInstance, PrimaryThatLostItsFilesLeavesTheNewerPrimarysWhenEnded)
+{
+    TestFolder folder;
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    // A primary whose main loop is busy: it cannot make its files again in time.
+    const pid_t older = ::fork();
+    if (older == 0)
+    {
+        SingleInstance first(Utf8(folder.Path()), ":5");
+        const char claimed = first.Start() == Claim::Primary ? 'P' : '-';
+        if (::write(started[1], &claimed, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(started[1]);
+    char claimed = 0;
+    ASSERT_EQ(::read(started[0], &claimed, 1), 1);
+    ::close(started[0]);
+    ASSERT_EQ(claimed, 'P');
+
+    SingleInstance probe(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(::unlink(probe.GetSocketPath().c_str()), 0);
+    ASSERT_EQ(::unlink(probe.GetLockPath().c_str()), 0);
+    SingleInstance newer(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(newer.Start(300), Claim::Primary);
+
+    ::kill(older, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(older, &status, 0), older);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(Exists(newer.GetLockPath()));
+    EXPECT_TRUE(Exists(newer.GetSocketPath()));
+    EXPECT_TRUE(probe.IsClaimed());
+}
