@@ -100,6 +100,8 @@ int main(int argc, char** argv)
     sigemptyset(&handled);
     sigaddset(&handled, SIGTERM);
     sigaddset(&handled, SIGINT);
+    // The end of the session may send it.
+    sigaddset(&handled, SIGHUP);
     sigaddset(&handled, SIGCHLD);
     if (::sigprocmask(SIG_BLOCK, &handled, nullptr) != 0)
         return 1;

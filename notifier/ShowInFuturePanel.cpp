@@ -2,11 +2,13 @@
 
 #include "app/WindowIds.h"
 #include "settings/NotifierSettings.h"
+#include "widgets/TextWrapping.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -58,6 +60,32 @@ void UsePngCheckMark(wxCheckBox* box)
 #endif
 }
 
+// Width at which the notice wraps, as the status sentences above it do.
+const int NoticeWrapWidth = 410;
+
+wxString NotSavedNotice(SettingsFile::Failure failure)
+{
+    switch (failure)
+    {
+    case SettingsFile::Failure::NoSpace:
+        // TRANSLATORS: shown under the check box "Show this dialog in the future." when a click
+        // on it could not be saved; the box has gone back to the choice that is saved.
+        return _("Your choice was not saved: the disk is full.");
+    case SettingsFile::Failure::ReadOnlyFile:
+        // TRANSLATORS: as above, when the user's settings file is marked read-only.
+        return _("Your choice was not saved: the settings file is read-only.");
+    case SettingsFile::Failure::ReadOnlyFolder:
+        // TRANSLATORS: as above, when the folder of the settings file (or the whole disk) cannot
+        // be written.
+        return _("Your choice was not saved: the settings folder is read-only.");
+    case SettingsFile::Failure::None:
+    case SettingsFile::Failure::Other:
+        break;
+    }
+    // TRANSLATORS: as above, for any other reason.
+    return _("Your choice was not saved: the settings file cannot be written.");
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(ShowInFuturePanel, wxPanel)
@@ -84,12 +112,42 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
     m_buttonSizer->SetCancelButton(m_closeButton);
     m_buttonSizer->Realize();
 
-    SetSizerAndFit(m_buttonSizer);
-    m_buttonSizer->SetSizeHints(this);
+    // Hidden until a click cannot be saved; a hidden item takes no room in the sizer.
+    m_notSavedText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_notSavedText->Hide();
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_buttonSizer, 0, wxEXPAND);
+    column->Add(m_notSavedText, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    SetSizerAndFit(column);
+    column->SetSizeHints(this);
 }
 
 void ShowInFuturePanel::OnShowInFutureClicked(wxCommandEvent& event)
 {
-    NotifierSettings::SetShowInFuture(m_checkBox->IsChecked());
+    SettingsFile::Failure failure = SettingsFile::Failure::None;
+    if (NotifierSettings::SetShowInFuture(m_checkBox->IsChecked(), &failure))
+    {
+        ShowNotSaved(wxEmptyString);
+    }
+    else
+    {
+        // The box shows what the next start will go by, not the click that was lost.
+        m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
+        ShowNotSaved(NotSavedNotice(failure));
+    }
     event.Skip();
+}
+
+void ShowInFuturePanel::ShowNotSaved(const wxString& notice)
+{
+    // Said once: the same notice for a further lost click changes nothing on screen.
+    if (notice == m_notice && m_notSavedText->IsShown() == !notice.empty())
+        return;
+    m_notice = notice;
+    m_notSavedText->SetLabelText(Widgets::WrapText(m_notSavedText, notice, NoticeWrapWidth));
+    m_notSavedText->Show(!notice.empty());
+    GetSizer()->SetSizeHints(this);
+    if (wxWindow* parent = GetParent())
+        parent->Layout();
 }

@@ -1,5 +1,7 @@
 // The bottom row of the main window: the "Show this dialog in the future." check box, mirroring
-// the notifier's setting, and the Close button at the platform's standard place. Main thread only.
+// the notifier's setting, and the Close button at the platform's standard place. A click that
+// cannot be saved puts the box back to the saved choice and says why under the row, laid out by
+// the panel's sizer. Main thread only.
 #pragma once
 
 #include <wx/panel.h>
@@ -7,6 +9,7 @@
 class wxButton;
 class wxCheckBox;
 class wxCommandEvent;
+class wxStaticText;
 class wxStdDialogButtonSizer;
 
 class ShowInFuturePanel : public wxPanel
@@ -17,14 +20,21 @@ public:
 
     const wxCheckBox* GetCheckBox() const { return m_checkBox; }
     const wxButton* GetCloseButton() const { return m_closeButton; }
+    // Why the latest click was not saved, wrapped to the panel; hidden while there is nothing to
+    // say.
+    const wxStaticText* GetNotSavedText() const { return m_notSavedText; }
 
 private:
     // Writes the box's state to the settings file at once, then passes the event on.
     void OnShowInFutureClicked(wxCommandEvent& event);
+    // Shows `notice` under the row, or hides it when empty, and lays the window out again.
+    void ShowNotSaved(const wxString& notice);
 
-    wxStdDialogButtonSizer* m_buttonSizer; // the panel's sizer, owned by the panel
+    wxStdDialogButtonSizer* m_buttonSizer; // the row, in the panel's sizer
     wxCheckBox* m_checkBox;                // child window
     wxButton* m_closeButton;               // child window
+    wxStaticText* m_notSavedText;          // child window
+    wxString m_notice;                     // what it says, before wrapping; empty when hidden
 
     wxDECLARE_EVENT_TABLE();
 };

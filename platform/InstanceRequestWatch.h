@@ -1,7 +1,8 @@
 // Answers, on the main thread, the requests of later starts to bring the window forward: the
-// primary's request socket is watched by the toolkit's event loop, so no thread of its own waits
-// for it. Create it once the application object exists (from a module's OnInit, for example);
-// requests are answered while the main loop runs. Destroy it before the SingleInstance.
+// primary's request descriptor is watched by the toolkit's event loop, so no thread of its own
+// waits for it, and the main thread never waits on a client. Create it once the application
+// object exists (from a module's OnInit, for example); requests are answered while the main loop
+// runs. Destroy it before the SingleInstance.
 #pragma once
 
 #include <wx/evtloopsrc.h>

@@ -1,12 +1,8 @@
 #include "platform/PrivateFolder.h"
 
-#include <wx/filename.h>
-#include <wx/utils.h>
+#include "platform/RuntimeFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <string>
 
 namespace Platform
 {
@@ -16,35 +12,18 @@ bool EnsurePrivateFolder(const wxString& path)
     const wxCharBuffer bytes = path.fn_str();
     if (path.empty() || !bytes.data() || bytes.length() == 0)
         return false;
-    if (::mkdir(bytes.data(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info;
-    if (::lstat(bytes.data(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return MakePrivateFolder(std::string(bytes.data(), bytes.length()));
 }
 
 bool GetPrivateTempFolder(wxString& path)
 {
-    wxString runtime;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxFileName(runtime).IsAbsolute())
-    {
-        while (runtime.length() > 1 && runtime.EndsWith("/"))
-            runtime.RemoveLast();
-        if (EnsurePrivateFolder(runtime))
-        {
-            path = runtime + "/";
-            return true;
-        }
-    }
-
-    wxString fallback = wxFileName::GetTempDir();
-    if (!fallback.EndsWith("/"))
-        fallback += "/";
-    fallback += wxString::Format("zel-%lu", static_cast<unsigned long>(::geteuid()));
-    if (!EnsurePrivateFolder(fallback))
+    const std::string folder = FindRuntimeFolder();
+    if (folder.empty())
         return false;
-    path = fallback + "/";
+    const wxString name(folder.c_str(), *wxConvFileName);
+    if (name.empty())
+        return false;
+    path = name + (name.EndsWith("/") ? "" : "/");
     return true;
 }
 

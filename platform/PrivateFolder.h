@@ -6,10 +6,8 @@
 namespace Platform
 {
 
-// The per-user temporary folder, as a path ending in "/": $XDG_RUNTIME_DIR when it is set to
-// an absolute path and passes EnsurePrivateFolder, else "zel-<user id>" in the system's folder
-// for temporary files (TMPDIR or /tmp), created when missing. False, and `path` untouched, when
-// neither is private.
+// The per-user folder of FindRuntimeFolder (the one the single-instance lock uses), as a path
+// ending in "/". False, and `path` untouched, when there is none.
 bool GetPrivateTempFolder(wxString& path);
 
 // Creates the folder `path` with mode 0700 when it is missing (its parent must exist), then

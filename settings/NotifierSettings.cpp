@@ -18,8 +18,11 @@ bool NotifierSettings::GetShowInFuture()
     return store.ReadString(ShowInFutureKey, Shown) == Shown;
 }
 
-bool NotifierSettings::SetShowInFuture(bool show)
+bool NotifierSettings::SetShowInFuture(bool show, SettingsFile::Failure* why)
 {
     SettingsStore store(StoreName);
-    return store.WriteString(ShowInFutureKey, show ? Shown : NotShown);
+    const bool saved = store.WriteString(ShowInFutureKey, show ? Shown : NotShown);
+    if (why)
+        *why = store.GetWriteFailure();
+    return saved;
 }

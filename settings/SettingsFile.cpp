@@ -45,10 +45,26 @@ bool MakeFolders(const std::string& folder)
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+SettingsFile::Failure FailureOf(int error)
+{
+    switch (error)
+    {
+    case ENOSPC:
+    case EDQUOT:
+        return SettingsFile::Failure::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SettingsFile::Failure::ReadOnlyFolder;
+    default:
+        return SettingsFile::Failure::Other;
+    }
+}
+
 // The rename is only durable once the folder's entry is on disk too.
 void SyncFolder(const std::string& folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);
@@ -74,8 +90,18 @@ SettingsFile::State SettingsFile::Read(size_t maxSize, std::string& bytes) const
     }
 }
 
-bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
+bool SettingsFile::Write(const std::string& bytes, bool keepAside, Failure* failure) const
 {
+    Failure why = Failure::None;
+    const bool written = Replace(bytes, keepAside, why);
+    if (failure)
+        *failure = written ? Failure::None : why;
+    return written;
+}
+
+bool SettingsFile::Replace(const std::string& bytes, bool keepAside, Failure& failure) const
+{
+    failure = Failure::Other;
     std::string target = m_path;
     struct stat st
     {
@@ -96,13 +122,21 @@ bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
             return false;
         // A file made read-only stays as its user made it. The mode is asked as well as the
         // permission check so that the owner's choice holds even where permissions do not bind.
-        if ((st.st_mode & S_IWUSR) == 0 ||
-            faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        if ((st.st_mode & S_IWUSR) == 0)
+        {
+            failure = Failure::ReadOnlyFile;
             return false;
+        }
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        {
+            failure = errno == EROFS ? Failure::ReadOnlyFolder : Failure::ReadOnlyFile;
+            return false;
+        }
         exists = true;
     }
     else if (errno != ENOENT || !MakeFolders(FolderOf(m_path)))
     {
+        failure = FailureOf(errno);
         return false;
     }
 
@@ -110,28 +144,44 @@ bool SettingsFile::Write(const std::string& bytes, bool keepAside) const
     std::string tempPath = folder + "/." + NameOf(target) + ".XXXXXX";
     const int fd = mkostemp(&tempPath[0], O_CLOEXEC);
     if (fd < 0)
+    {
+        failure = FailureOf(errno);
         return false;
+    }
+    int error = 0;
     bool ok = Platform::WriteAll(fd, bytes);
     if (ok && exists)
         ok = fchmod(fd, st.st_mode & 07777) == 0;
     ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    if (!ok)
+        error = errno;
+    if (close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
 
     const std::string asidePath = target + ".unreadable";
     const bool setAside = ok && exists && keepAside;
-    if (setAside)
-        ok = rename(target.c_str(), asidePath.c_str()) == 0;
+    if (setAside && rename(target.c_str(), asidePath.c_str()) != 0)
+    {
+        ok = false;
+        error = errno;
+    }
     if (ok && rename(tempPath.c_str(), target.c_str()) != 0)
     {
         ok = false;
+        error = errno;
         if (setAside)
             rename(asidePath.c_str(), target.c_str());
     }
     if (!ok)
     {
         unlink(tempPath.c_str());
+        failure = FailureOf(error);
         return false;
     }
     SyncFolder(folder);
+    failure = Failure::None;
     return true;
 }

@@ -24,6 +24,20 @@ public:
         NotAFile,
     };
 
+    // Why a write was refused, for telling the user.
+    enum class Failure
+    {
+        None,
+        // No space left on the disk, or the user's quota is used up.
+        NoSpace,
+        // The file is read-only.
+        ReadOnlyFile,
+        // The folder, or the whole file system, cannot be written.
+        ReadOnlyFolder,
+        // Anything else: something other than a regular file at the path, an input/output error.
+        Other,
+    };
+
     explicit SettingsFile(std::string path);
 
     // `bytes` holds the file's content for State::Read, and is empty otherwise.
@@ -32,9 +46,12 @@ public:
     // Replaces the file's content with `bytes`. With `keepAside`, the file being replaced is first
     // renamed to its own name + ".unreadable" (replacing an older one). False, with nothing
     // changed, when the path names something other than a regular file or a link to one, when the
-    // file is read-only, or when the folder cannot be created or written.
-    bool Write(const std::string& bytes, bool keepAside) const;
+    // file is read-only, or when the folder cannot be created or written; `failure`, when given,
+    // then says why (Failure::None on success).
+    bool Write(const std::string& bytes, bool keepAside, Failure* failure = nullptr) const;
 
 private:
+    bool Replace(const std::string& bytes, bool keepAside, Failure& failure) const;
+
     std::string m_path;
 };

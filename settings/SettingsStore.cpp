@@ -141,7 +141,10 @@ bool SettingsStore::WriteString(const wxString& key, const wxString& value)
     std::string name;
     std::string utf8;
     if (!m_canWrite || !SplitKey(key, group, name) || !ToUtf8(value, utf8))
+    {
+        m_failure = SettingsFile::Failure::Other;
         return false;
+    }
     m_local.Set(group, name, utf8);
     m_unsaved = true;
     return Flush();
@@ -183,7 +186,9 @@ bool SettingsStore::Flush()
 {
     if (!m_unsaved)
         return true;
-    if (!m_canWrite || !m_file.Write(m_local.Text(), m_unreadable))
+    if (!m_canWrite)
+        m_failure = SettingsFile::Failure::Other;
+    if (!m_canWrite || !m_file.Write(m_local.Text(), m_unreadable, &m_failure))
         return false;
     m_unsaved = false;
     m_unreadable = false;

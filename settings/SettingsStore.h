@@ -49,6 +49,9 @@ public:
     // Store the value and write the file at once. True when the file on disk holds it.
     bool WriteString(const wxString& key, const wxString& value);
     bool WriteLong(const wxString& key, long value);
+    // Why the latest write of this store did not reach the disk; Failure::None after one that
+    // did, and before any.
+    SettingsFile::Failure GetWriteFailure() const { return m_failure; }
 
     // False, with the file untouched, when neither an entry nor a group named `key` exists.
     // Otherwise deletes every occurrence of the entry `key` (and its group when that is left
@@ -79,4 +82,5 @@ private:
     // The file held bytes that could not be used: the first write keeps them aside.
     bool m_unreadable = false;
     bool m_unsaved = false;
+    SettingsFile::Failure m_failure = SettingsFile::Failure::None;
 };

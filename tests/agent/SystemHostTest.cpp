@@ -182,6 +182,26 @@ TEST(SystemHost, NotifierRunningIsTheHeldSingleInstanceLock)
     }
 }
 
+TEST(SystemHost, FifoAtTheLockPathIsNoRunningNotifierAndNoWait)
+{
+    TestFolder runtime;
+    ::chmod(runtime.Path().c_str(), 0700);
+    ScopedEnv folder("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    ScopedEnv display("DISPLAY", ":47");
+    ASSERT_EQ(::mkfifo(Platform::SingleInstance().GetLockPath().c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // Killed by the alarm should the question wait on the FIFO.
+        ::alarm(5);
+        SystemHost host("", false);
+        ::_exit(host.IsNotifierRunning() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(SystemHost, StartsTheNotifierByItsPathWithTheEnvironmentAndDefaultSignals)
 {
     TestFolder folder;

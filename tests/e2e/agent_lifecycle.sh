@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The agent's own life: a start with the instrument already connected shows the window; a storm
 # of plug-ins gives one notifier; a notifier that crashes on start is not restarted in a loop;
-# idle, the agent sleeps and stays small; SIGTERM and SIGINT end it with 0, leaving nothing behind.
+# idle, the agent sleeps and stays small; SIGTERM, SIGINT and SIGHUP end it with 0, leaving nothing
+# behind.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/agent_lib.sh"
 
@@ -69,6 +70,27 @@ expect_clean_exit "SIGINT" 10
 pass_case "SIGINT ends the agent with status 0"
 
 sim disconnect
+# A session's end may send SIGHUP: it ends the agent with 0 as well.
+start_agent
+kill -HUP "$app_pid"
+expect_clean_exit "SIGHUP" 10
+pass_case "SIGHUP ends the agent with status 0"
+
+# A FIFO put at the lock path neither hangs the agent nor keeps its signals from it: the
+# notifier runs unguarded rather than not at all.
+display_key=${DISPLAY%%.*}
+lock="$XDG_RUNTIME_DIR/zel-meridan-${display_key//:/%3A}.lock"
+mkfifo "$lock"
+start_agent
+sim connect 4711
+within "$START_TIMEOUT" one_window || problem "no window with a FIFO at the lock path"
+dismiss_window
+sim disconnect
+kill -TERM "$app_pid"
+expect_clean_exit "SIGTERM with a FIFO at the lock path" 10
+rm -f "$lock"
+pass_case "a FIFO at the lock path neither hangs the agent nor keeps SIGTERM from it"
+
 private_files >"$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" ||
     problem "files left behind: $(comm -13 "$work/files-before" "$work/files-after")"

@@ -25,6 +25,8 @@
 
 #include <X11/Xlib.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +153,87 @@ TEST_F(PanelsTest, CheckBoxClick_WritesTheSettingAtOnce)
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return box->IsChecked(); }));
     EXPECT_TRUE(ReadSettings().Contains("ShowInFuture=1"));
+}
+
+TEST_F(PanelsTest, CheckBoxClick_ThatCannotBeSavedPutsTheBoxBackAndSaysWhyOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool readOnlyFile; // else a folder stands at the file's path
+        const char* notice;
+    } cases[] = {
+        {"read-only file", true, "Your choice was not saved: the settings file is read-only."},
+        {"not a file", false, "Your choice was not saved: the settings file cannot be written."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.readOnlyFile)
+        {
+            WriteSettings("ShowInFuture=1\n");
+            ::chmod(SettingsFile().fn_str(), 0444);
+        }
+        else
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), 0700, wxPATH_MKDIR_FULL));
+        }
+        ContentPanel* content = MakeContent();
+        ShowInFuturePanel* panel = content->GetShowInFuturePanel();
+        const wxCheckBox* box = panel->GetCheckBox();
+        const wxStaticText* notice = panel->GetNotSavedText();
+        ASSERT_TRUE(box->IsChecked());
+        EXPECT_FALSE(notice->IsShown());
+        const wxRect rowBefore = panel->GetRect();
+        auto clicks = std::make_unique<EventCounter>(content, wxEVT_CHECKBOX);
+
+        // The row moves up once the notice is there.
+        wxUIActionSimulator sim;
+        const auto clickBox = [&]
+        {
+            const wxRect where = box->GetScreenRect();
+            sim.MouseMove(where.GetLeft() + 8, where.GetTop() + where.GetHeight() / 2);
+            sim.MouseClick();
+        };
+        for (int click = 1; click <= 3; ++click)
+        {
+            SCOPED_TRACE(click);
+            clickBox();
+            ASSERT_TRUE(WaitFor([&] { return clicks->GetCount() == click; }));
+            PumpEvents(20);
+            EXPECT_TRUE(box->IsChecked());
+            EXPECT_TRUE(notice->IsShown());
+            wxString said = notice->GetLabel();
+            said.Replace("\n", " ");
+            EXPECT_EQ(said, c.notice);
+        }
+        if (c.readOnlyFile)
+        {
+            EXPECT_EQ(ReadSettings(), "ShowInFuture=1\n");
+        }
+        // Laid out in the window: under the check box, inside the panel, the panel grown upwards
+        // and still clear of the notifier above it.
+        const wxRect noticeRect = notice->GetRect();
+        EXPECT_GT(noticeRect.GetTop(), box->GetRect().GetBottom());
+        EXPECT_TRUE(wxRect(wxPoint(0, 0), panel->GetClientSize()).Contains(noticeRect));
+        EXPECT_EQ(panel->GetRect().GetBottom(), rowBefore.GetBottom());
+        EXPECT_LT(panel->GetRect().GetTop(), rowBefore.GetTop());
+        EXPECT_LT(content->GetNotifierPanel()->GetRect().GetBottom(), panel->GetRect().GetTop());
+
+        // Once the file can be written again, the next click is saved and the notice goes.
+        if (c.readOnlyFile)
+            ::chmod(SettingsFile().fn_str(), 0644);
+        else
+            wxFileName::Rmdir(SettingsFile());
+        clickBox();
+        ASSERT_TRUE(WaitFor([&] { return clicks->GetCount() == 4; }));
+        EXPECT_FALSE(box->IsChecked());
+        EXPECT_FALSE(notice->IsShown());
+        EXPECT_TRUE(ReadSettings().Contains("ShowInFuture=0"));
+        clicks.reset();
+        content->Destroy();
+        wxRemoveFile(SettingsFile());
+    }
 }
 
 TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)

@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <wx/checkbox.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 namespace
@@ -120,6 +124,60 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
         frame->Destroy();
         PumpEvents(20);
     }
+}
+
+TEST_P(TranslatedLayoutTest, NoticeOfAClickNotSavedIsTranslatedAndFits)
+{
+    const wxString code = GetParam();
+    ScopedLanguage language(code);
+    if (code != "en")
+    {
+        ASSERT_TRUE(language.IsLoaded());
+    }
+    wxString config;
+    ASSERT_TRUE(wxGetEnv("XDG_CONFIG_HOME", &config));
+    const wxString settings = config + "/ZEL Notifier.conf";
+    ASSERT_TRUE(wxFileName::Mkdir(config, 0700, wxPATH_MKDIR_FULL));
+    {
+        wxFFile file(settings, "w");
+        ASSERT_TRUE(file.Write("ShowInFuture=1\n"));
+    }
+    ::chmod(settings.fn_str(), 0444);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "layout test");
+    frame->SetClientSize(460, 350);
+    auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+                                     wxTAB_TRAVERSAL, "panel");
+    frame->Show();
+    frame->Layout();
+    // Placed by the window manager once it is active: only then is its place on screen known.
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
+    ShowInFuturePanel* panel = content->GetShowInFuturePanel();
+    const wxRect box = panel->GetCheckBox()->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(box.GetLeft() + 8, box.GetTop() + box.GetHeight() / 2);
+    sim.MouseClick();
+    const wxStaticText* notice = panel->GetNotSavedText();
+    EXPECT_TRUE(WaitFor([&] { return notice->IsShown(); }));
+    PumpEvents(20);
+
+    const wxString english = "Your choice was not saved: the settings file is read-only.";
+    wxString said = notice->GetLabel();
+    said.Replace("\n", " ");
+    if (code != "en")
+        EXPECT_NE(said, english);
+    else
+        EXPECT_EQ(said, english);
+    ExpectChildrenInside(panel);
+    ExpectChildrenInside(content->GetNotifierPanel(), true);
+    ExpectLinesWithin(notice, 410);
+    EXPECT_LT(content->GetNotifierPanel()->GetRect().GetBottom(), panel->GetRect().GetTop());
+    EXPECT_LE(panel->GetRect().GetBottom(), 350);
+
+    frame->Destroy();
+    PumpEvents(20);
+    ::chmod(settings.fn_str(), 0644);
+    wxRemoveFile(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayoutTest,

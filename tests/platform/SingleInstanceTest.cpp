@@ -6,12 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/stopwatch.h>
+
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using Platform::SingleInstance;
 using Claim = SingleInstance::Claim;
@@ -40,6 +49,52 @@ template <typename Body> int InChild(Body body)
     int status = -1;
     WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000);
     return status;
+}
+
+// Runs `body` in a child process that is killed unless it ends within `ms`; its exit status,
+// or -1 when it had to be killed.
+template <typename Body> int WithinMs(int ms, Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    wxStopWatch watch;
+    while (::waitpid(child, &status, WNOHANG) != child)
+    {
+        if (watch.Time() > ms)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A client connected to the socket at `path` that says nothing; -1 when it cannot connect at
+// once (the holder's backlog is full).
+int ConnectSilently(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the holder has closed the client's connection.
+bool ClosedByHolder(int fd)
+{
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 } // namespace
@@ -87,8 +142,10 @@ TEST(SingleInstance, OneInstancePerDisplay)
         bool shared;
     };
     const Pair pairs[] = {
-        {":0", ":0", true},       {":0", ":0.1", true},       {":0", ":1", false},
-        {":0", "other:0", false}, {"wayland-0", ":0", false}, {"a/b", "a_b", false},
+        {":0", ":0", true},         {":0", ":0.1", true},       {":0", ":1", false},
+        {":0", "other:0", false},   {"wayland-0", ":0", false}, {"a/b", "a_b", false},
+        {":781", "unix:781", true}, {"unix:0.1", ":0", true},   {"unix:0", "unix:1", false},
+        {"unix:0", "unix", false},
     };
     for (const Pair& pair : pairs)
     {
@@ -177,4 +234,211 @@ TEST(SingleInstance, UsesTheRuntimeFolderOnlyWhenPrivate)
         EXPECT_NE(instance.GetLockPath(), "");
     }
     ::chmod(runtime.Path().c_str(), 0700);
+}
+
+TEST(SingleInstance, AnythingButAFileAtTheLockPathIsRefusedWithoutWaiting)
+{
+    const char* const kinds[] = {"fifo", "folder", "link", "socket"};
+    for (const char* kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        TestFolder folder;
+        SingleInstance probe(Utf8(folder.Path()), ":5");
+        const std::string lock = probe.GetLockPath();
+        if (std::strcmp(kind, "fifo") == 0)
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        else if (std::strcmp(kind, "folder") == 0)
+            ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0);
+        else if (std::strcmp(kind, "link") == 0)
+        {
+            WriteBytes(folder.Sub("target"), "", 0600);
+            ASSERT_EQ(::symlink(Utf8(folder.Sub("target")).c_str(), lock.c_str()), 0);
+        }
+        else
+        {
+            SingleInstance other(Utf8(folder.Path()), ":6");
+            ASSERT_EQ(other.Start(), Claim::Primary);
+            ASSERT_EQ(::rename(other.GetSocketPath().c_str(), lock.c_str()), 0);
+        }
+        // What the login agent asks, and what a start does.
+        EXPECT_EQ(
+            WithinMs(3000,
+                     [&] { return SingleInstance(Utf8(folder.Path()), ":5").IsClaimed() ? 1 : 0; }),
+            0);
+        EXPECT_EQ(WithinMs(3000,
+                           [&]
+                           {
+                               SingleInstance start(Utf8(folder.Path()), ":5");
+                               return static_cast<int>(start.Start(200));
+                           }),
+                  static_cast<int>(Claim::Unavailable));
+    }
+}
+
+TEST(SingleInstance, SilentClientsDelayNeitherASecondStartNorTheMainLoop)
+{
+    TestFolder folder;
+    SingleInstance first(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(first.Start(), Claim::Primary);
+    int shown = 0;
+    Platform::InstanceRequestWatch watch(first, [&] { ++shown; });
+
+    std::vector<int> silent;
+    for (int i = 0; i < 100; ++i)
+    {
+        silent.push_back(ConnectSilently(first.GetSocketPath()));
+        ASSERT_GE(silent.back(), 0);
+    }
+    // Events posted meanwhile, as a plug-in's are, are handled at once.
+    wxStopWatch loop;
+    long handledAfter = -1;
+    wxTheApp->CallAfter([&] { handledAfter = loop.Time(); });
+    EXPECT_TRUE(WaitFor([&] { return handledAfter >= 0; }, 20000));
+    EXPECT_LT(handledAfter, 100);
+
+    const int ms = InChild(
+        [&]
+        {
+            wxStopWatch start;
+            SingleInstance second(Utf8(folder.Path()), ":5");
+            return second.Start() == Claim::Forwarded
+                       ? static_cast<int>(std::min(start.Time(), 254L))
+                       : 255;
+        });
+    ASSERT_TRUE(WIFEXITED(ms));
+    EXPECT_LT(WEXITSTATUS(ms), 100) << "ms; 255: not forwarded";
+    EXPECT_EQ(shown, 1);
+
+    // No more of them are kept than the bound, and each only until its deadline.
+    int closedAtOnce = 0;
+    for (const int fd : silent)
+        closedAtOnce += ClosedByHolder(fd) ? 1 : 0;
+    EXPECT_GE(closedAtOnce, 100 - SingleInstance::MaxPendingClients);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            for (const int fd : silent)
+            {
+                if (!ClosedByHolder(fd))
+                    return false;
+            }
+            return true;
+        },
+        SingleInstance::RequestWaitMs * 20));
+    for (const int fd : silent)
+        ::close(fd);
+}
+
+TEST(SingleInstance, FolderTooLongForASocketAddressStillGuards)
+{
+    TestFolder root;
+    wxString deep = root.Path();
+    while (deep.length() < 120)
+        deep += "/a-rather-long-folder-name";
+    ASSERT_TRUE(wxFileName::Mkdir(deep, 0700, wxPATH_MKDIR_FULL));
+    SingleInstance first(Utf8(deep), ":5");
+    ASSERT_GT(first.GetSocketPath().size(), sizeof(sockaddr_un{}.sun_path));
+    ASSERT_EQ(first.Start(), Claim::Primary);
+    EXPECT_TRUE(Exists(first.GetSocketPath()));
+    Platform::InstanceRequestWatch watch(first, [] {});
+    const int status = InChild(
+        [&]
+        {
+            SingleInstance second(Utf8(deep), ":5");
+            return static_cast<int>(second.Start());
+        });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Claim::Forwarded));
+}
+
+TEST(SingleInstance, HolderMakesItsRemovedFilesAgain)
+{
+    TestFolder folder;
+    SingleInstance first(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(first.Start(), Claim::Primary);
+    int shown = 0;
+    Platform::InstanceRequestWatch watch(first, [&] { ++shown; });
+
+    // As a cleaner of old files would: both gone at once.
+    ASSERT_EQ(::unlink(first.GetSocketPath().c_str()), 0);
+    ASSERT_EQ(::unlink(first.GetLockPath().c_str()), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return Exists(first.GetSocketPath()) && Exists(first.GetLockPath()); }));
+
+    const int status = InChild(
+        [&]
+        {
+            SingleInstance second(Utf8(folder.Path()), ":5");
+            return static_cast<int>(second.Start());
+        });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Claim::Forwarded));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(SingleInstance(Utf8(folder.Path()), ":5").IsClaimed());
+}
+
+TEST(SingleInstance, SecondStartEndedWhileItWaitsLeavesTheHoldersFiles)
+{
+    TestFolder folder;
+    // A holder that does not answer: its main thread is busy.
+    SingleInstance first(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(first.Start(), Claim::Primary);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::signal(signal, SIG_DFL);
+            SingleInstance second(Utf8(folder.Path()), ":5");
+            ::_exit(static_cast<int>(second.Start(20000)));
+        }
+        // Its request is waiting at the holder: it waits for the answer.
+        pollfd request = {first.GetRequestDescriptor(), POLLIN, 0};
+        ASSERT_EQ(::poll(&request, 1, 10000), 1);
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(Exists(first.GetLockPath()));
+        EXPECT_TRUE(Exists(first.GetSocketPath()));
+        EXPECT_TRUE(SingleInstance(Utf8(folder.Path()), ":5").IsClaimed());
+    }
+}
+
+TEST(SingleInstance, PrimaryThatLostItsFilesLeavesTheNewerPrimarysWhenEnded)
+{
+    TestFolder folder;
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    // A primary whose main loop is busy: it cannot make its files again in time.
+    const pid_t older = ::fork();
+    if (older == 0)
+    {
+        SingleInstance first(Utf8(folder.Path()), ":5");
+        const char claimed = first.Start() == Claim::Primary ? 'P' : '-';
+        if (::write(started[1], &claimed, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(started[1]);
+    char claimed = 0;
+    ASSERT_EQ(::read(started[0], &claimed, 1), 1);
+    ::close(started[0]);
+    ASSERT_EQ(claimed, 'P');
+
+    SingleInstance probe(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(::unlink(probe.GetSocketPath().c_str()), 0);
+    ASSERT_EQ(::unlink(probe.GetLockPath().c_str()), 0);
+    SingleInstance newer(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(newer.Start(300), Claim::Primary);
+
+    ::kill(older, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(older, &status, 0), older);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(Exists(newer.GetLockPath()));
+    EXPECT_TRUE(Exists(newer.GetSocketPath()));
+    EXPECT_TRUE(probe.IsClaimed());
 }

@@ -7,12 +7,94 @@
 
 #include <wx/filehistory.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace
 {
+
+using Failure = SettingsFile::Failure;
+
+bool WriteText(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// A mount namespace of its own for this (child) process, as an unprivileged user may have one
+// inside a user namespace of its own where this user keeps its ids.
+bool OwnMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+    {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return false;
+    }
+    else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+             !WriteText("/proc/self/setgroups", "deny") ||
+             !WriteText("/proc/self/uid_map",
+                        std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+             !WriteText("/proc/self/gid_map",
+                        std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+    {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Exit status of a child that could not set up its file system.
+const int NoNamespace = 100;
+
+// In a child process: the settings folder becomes a small file system of its own holding the
+// file `original`, made full or read-only, and the store writes to it; the child's exit status
+// is the failure it was given, the file's content is checked on the way.
+int FailureOnOwnFileSystem(const fs::path& folder, const fs::path& file,
+                           const std::string& original, bool full)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (!OwnMountNamespace() ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            ::_exit(NoNamespace);
+        WriteBytes(file, original);
+        if (full)
+        {
+            // Filled to the last byte.
+            std::ofstream filler(folder / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()))
+            {
+            }
+        }
+        else if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        {
+            ::_exit(NoNamespace);
+        }
+        SettingsFile::Failure failure = Failure::None;
+        const bool saved = NotifierSettings::SetShowInFuture(false, &failure);
+        const bool intact = ReadBytes(file) == original;
+        ::_exit(!saved && intact ? static_cast<int>(failure) : 99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // Bytes that are not text of ours are never parsed and never lost: a store that only reads leaves
 // them alone, and the first write keeps them aside, in place of an older copy, before writing a
@@ -175,6 +257,61 @@ TEST_F(SettingsStoreTest, WriteInReadOnlyFolder_FailsQuietlyAndLeavesEarlierFile
     fs::permissions(m_config, fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(File()), original);
     EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
+}
+
+// What the window tells the user comes from here: each way a write is refused has its reason,
+// and the file is left as it was.
+TEST_F(SettingsStoreTest, RefusedWrite_SaysWhyAndLeavesTheFile)
+{
+    const std::string original = "ShowInFuture=1\n";
+    const struct
+    {
+        const char* label;
+        std::function<void()> prepare;
+        Failure failure;
+    } cases[] = {
+        {"read-only file", [&] { fs::permissions(File(), fs::perms::owner_read); },
+         Failure::ReadOnlyFile},
+        {"file without any permission", [&] { fs::permissions(File(), fs::perms::none); },
+         Failure::ReadOnlyFile},
+        {"read-only folder",
+         [&] { fs::permissions(m_config, fs::perms::owner_read | fs::perms::owner_exec); },
+         Failure::ReadOnlyFolder},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        WriteBytes(File(), original);
+        c.prepare();
+        {
+            WithoutPermissionOverride asUser;
+            Failure failure = Failure::None;
+            EXPECT_FALSE(NotifierSettings::SetShowInFuture(false, &failure));
+            EXPECT_EQ(failure, c.failure);
+        }
+        fs::permissions(m_config, fs::perms::owner_all);
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadBytes(File()), original);
+        EXPECT_EQ(Entries(m_config), std::vector<std::string>{FileName});
+    }
+
+    // A folder where the file should be.
+    fs::remove(File());
+    fs::create_directory(File());
+    Failure failure = Failure::None;
+    EXPECT_FALSE(NotifierSettings::SetShowInFuture(false, &failure));
+    EXPECT_EQ(failure, Failure::Other);
+    fs::remove(File());
+
+    // A full disk, and a file system mounted read-only.
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "full disk" : "read-only file system");
+        const int status = FailureOnOwnFileSystem(m_config, File(), original, full);
+        if (status == NoNamespace)
+            GTEST_SKIP() << "no mount namespace to be had for a file system of the test's own";
+        EXPECT_EQ(status, static_cast<int>(full ? Failure::NoSpace : Failure::ReadOnlyFolder));
+    }
 }
 
 TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate)

@@ -195,24 +195,31 @@ TEST_F(CommandLineFileTest, ArgumentCopiesFollowTheLatestCall)
 
 TEST_F(CommandLineFileTest, WithoutANameMakesANewPrivateFileInTheUsersOwnFolder)
 {
-    const wxString user = wxString::Format("zel-%lu", static_cast<unsigned long>(::geteuid()));
+    // Without a runtime folder: the system's one for the user where the machine has it, else one
+    // in the user's cache folder; never one in the shared temporary folder.
+    const wxString system =
+        wxString::Format("/run/user/%lu", static_cast<unsigned long>(::geteuid()));
+    struct stat info;
+    const bool hasSystem = ::lstat(system.fn_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     const struct
     {
         const char* name;
         bool runtime; // XDG_RUNTIME_DIR left set to the test's private folder
-        bool tmpdir;  // TMPDIR left set to the test's folder
+        bool own;     // the folder is the test's own: nothing else writes there
         wxString folder;
     } cases[] = {
         {"runtime folder", true, true, m_runtimeFolder.Path()},
-        {"TMPDIR set", false, true, m_folder.Sub(user)},
-        {"TMPDIR unset", false, false, "/tmp/" + user},
+        {"no runtime folder", false, !hasSystem,
+         hasSystem ? system : m_folder.Sub("cache/zel-meridan")},
     };
+    ScopedEnv tmpdir("TMPDIR", m_folder.Path().fn_str().data());
+    ScopedEnv cache("XDG_CACHE_HOME", m_folder.Sub("cache").fn_str().data());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ScopedEnv runtime("XDG_RUNTIME_DIR",
                           c.runtime ? m_runtimeFolder.Path().fn_str().data() : nullptr);
-        ScopedEnv tmpdir("TMPDIR", c.tmpdir ? m_folder.Path().fn_str().data() : nullptr);
         wxArrayString before;
         if (wxDirExists(c.folder))
             wxDir::GetAllFiles(c.folder, &before, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
@@ -237,17 +244,17 @@ TEST_F(CommandLineFileTest, WithoutANameMakesANewPrivateFileInTheUsersOwnFolder)
         EXPECT_EQ(Marker + "\ngo\n", ReadBytes(firstName));
         EXPECT_EQ("", ReadBytes(secondName));
 
-        if (c.tmpdir)
+        if (c.own)
         {
             // Nothing else appeared beside them: no temporary copy, no stray file. (Others may
-            // use the shared folder at the same time, so it is not counted there.)
+            // use the system's folder at the same time, so it is not counted there.)
             wxArrayString after;
             wxDir::GetAllFiles(c.folder, &after, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
             EXPECT_EQ(before.size() + 2, after.size());
         }
         else
         {
-            // Nothing here deletes hand-off files; the shared folder is tidied by the test.
+            // Nothing here deletes hand-off files; the system's folder is tidied by the test.
             wxRemoveFile(firstName);
             wxRemoveFile(secondName);
         }
@@ -468,10 +475,14 @@ TEST_F(CommandLineFileTest, HandOffFolderIsMadePrivateInsideThePrivateFolder)
     EXPECT_FALSE(CommandLineFile::GetHandOffFolder(linked));
     EXPECT_EQ("unchanged", linked);
 
-    // With no private folder to be had there is no hand-off folder either.
+    // With no private folder to be had there is no hand-off folder either. (A machine with a
+    // system runtime folder for the user always has one.)
+    if (wxDirExists(wxString::Format("/run/user/%lu", static_cast<unsigned long>(::geteuid()))))
+        return;
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-    const wxString fallback = m_folder.Sub(wxString::Format("zel-%lu", (unsigned long)::geteuid()));
-    ASSERT_TRUE(wxFileName::Mkdir(fallback, 0777));
+    ScopedEnv cache("XDG_CACHE_HOME", m_folder.Sub("cache").fn_str());
+    const wxString fallback = m_folder.Sub("cache/zel-meridan");
+    ASSERT_TRUE(wxFileName::Mkdir(fallback, 0777, wxPATH_MKDIR_FULL));
     ::chmod(fallback.fn_str(), 0777);
     wxString refused = "unchanged";
     EXPECT_FALSE(CommandLineFile::GetHandOffFolder(refused));
