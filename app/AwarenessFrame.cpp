@@ -13,6 +13,8 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -58,10 +60,9 @@ AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const w
     SetAcceleratorTable(wxAcceleratorTable(1, &quit));
 
     // The menu bar sits inside the window here, so the content size is fixed on the client area
-    // rather than on the whole window.
-    SetClientSize(GetContentSize());
-    SetMaxClientSize(GetContentSize());
-    SetMinClientSize(GetContentSize());
+    // rather than on the whole window; the menu bar has just taken its height from it.
+    m_fittedSize = wxDefaultSize;
+    FitToContent();
 }
 
 AwarenessFrame::~AwarenessFrame()
@@ -79,6 +80,32 @@ void AwarenessFrame::CreateContent()
     SetBackgroundColour(wxNullColour);
     Layout();
     Refresh(true);
+}
+
+bool AwarenessFrame::Layout()
+{
+    FitToContent();
+    return wxFrame::Layout();
+}
+
+void AwarenessFrame::FitToContent()
+{
+    if (!m_contentPanel || m_fitting)
+        return;
+    m_fitting = true;
+    const wxSize size = m_contentPanel->FitToContent(GetContentSize());
+    if (size != m_fittedSize)
+    {
+        // Never a least size above the largest: widen the bounds first, then close them.
+        const wxSize old = m_fittedSize.IsFullySpecified() ? m_fittedSize : size;
+        SetMaxClientSize(wxSize(std::max(old.x, size.x), std::max(old.y, size.y)));
+        SetMinClientSize(size);
+        SetMaxClientSize(size);
+        SetClientSize(size);
+        m_contentPanel->SetSize(wxRect(wxPoint(0, 0), size));
+        m_fittedSize = size;
+    }
+    m_fitting = false;
 }
 
 void AwarenessFrame::RefreshStatus()

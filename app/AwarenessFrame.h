@@ -27,8 +27,12 @@ public:
 
     ContentPanel* GetContentPanel() const { return m_contentPanel; }
 
-    // The fixed size of the window's content.
+    // The size of the window's content at the default text size; larger type or a longer text
+    // makes it larger (FitToContent).
     static wxSize GetContentSize() { return wxSize(460, 350); }
+
+    // Fits the window to its content first: a panel whose content changed lays out the window.
+    bool Layout() override;
 
 protected:
     // Remembers the centring, to centre again once the window system reports the window's full
@@ -38,6 +42,10 @@ protected:
 private:
     void CreateContent();
     void HideAndClose();
+
+    // Sizes the client area to what the content needs, and fixes it there: the user cannot
+    // resize the window, but its size follows the text size and the texts shown.
+    void FitToContent();
 
     void OnExitCommand(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
@@ -53,6 +61,8 @@ private:
     ContentPanel* m_contentPanel; // child window
     int m_centreDirection;        // of the last Centre(), 0 if never centred
     bool m_menuOpen = false;      // a menu of the menu bar is open and has the keyboard
+    wxSize m_fittedSize = wxDefaultSize; // the client size last fitted
+    bool m_fitting = false;       // within FitToContent
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,8 @@
 #include "widgets/ImageButton.h"
 
 #include <wx/sizer.h>
+
+#include <algorithm>
 #include <wx/xrc/xmlres.h>
 
 ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -38,4 +40,35 @@ void ContentPanel::RefreshStatus()
 {
     if (m_notifierPanel)
         m_notifierPanel->RefreshStatus();
+}
+
+wxSize ContentPanel::FitToContent(const wxSize& least)
+{
+    // Wider wrapping leaves fewer lines: the first width whose height keeps the window's
+    // proportions, found by halving, since the height only falls as the width grows.
+    m_notifierPanel->SetExtraWrapWidth(0);
+    const int narrowest = std::max(least.x, m_outerSizer->CalcMin().x);
+    auto heightAt = [&](int width)
+    {
+        m_notifierPanel->SetExtraWrapWidth(width - least.x);
+        return m_outerSizer->CalcMin().y;
+    };
+    auto fits = [&](int width)
+    { return static_cast<long>(heightAt(width)) * least.x <= static_cast<long>(least.y) * width; };
+    int low = narrowest;
+    int high = narrowest * 3;
+    if (!fits(low))
+    {
+        while (low + 1 < high)
+        {
+            const int middle = (low + high) / 2;
+            if (fits(middle))
+                high = middle;
+            else
+                low = middle;
+        }
+        low = high;
+    }
+    const int height = heightAt(low);
+    return wxSize(std::max(low, m_outerSizer->CalcMin().x), std::max(least.y, height));
 }

@@ -56,13 +56,11 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticText* introduction =
-        MakeText(this,
-                 _("The ZEL Meridan, a color measurement device is the perfect solution for "
-                   "calibrating your Ondrel driven device."),
-                 IntroductionWrap);
+    m_introduction = _("The ZEL Meridan, a color measurement device is the perfect solution for "
+                       "calibrating your Ondrel driven device.");
+    m_introductionText = MakeText(this, m_introduction, IntroductionWrap);
     sizer->Add(Gap, Gap);
-    sizer->Add(introduction, 0, wxLEFT, TextIndent);
+    sizer->Add(m_introductionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
     m_shownStatus = ComputeStatusMessage();
@@ -70,7 +68,8 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
-    m_callToActionText = MakeText(this, ComputeCallToAction(), SentenceWrap);
+    m_callToAction = ComputeCallToAction();
+    m_callToActionText = MakeText(this, m_callToAction, SentenceWrap);
     sizer->Add(m_callToActionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
@@ -109,11 +108,38 @@ void NotifierPanel::ShowStatus(const wxString& message)
     if (message == m_shownStatus)
         return;
     m_shownStatus = message;
-    SetWrappedText(m_statusText, message, SentenceWrap);
+    SetWrappedText(m_statusText, message, GetSentenceWrap());
     // No forced Update(): the label's new size would reach the screen in a second paint; the
     // toolkit's next frame paints the new size and the new text together.
+    GetSizer()->SetSizeHints(this);
     Layout();
+    // A longer sentence may need a larger window: the main window fits itself to its content
+    // whenever it is laid out.
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        top->Layout();
     Refresh(true);
+}
+
+void NotifierPanel::SetExtraWrapWidth(int extra)
+{
+    if (extra == m_extraWrap)
+        return;
+    m_extraWrap = extra;
+    SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
+    SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
+    SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
+    // The panel's least size is what its parent lays out by: it follows the new wrapping.
+    GetSizer()->SetSizeHints(this);
+}
+
+int NotifierPanel::GetIntroductionWrap() const
+{
+    return IntroductionWrap + m_extraWrap;
+}
+
+int NotifierPanel::GetSentenceWrap() const
+{
+    return SentenceWrap + m_extraWrap;
 }
 
 void NotifierPanel::RefreshStatus()
