@@ -57,12 +57,12 @@ private:
     void OnMenuOpen(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
 
-    AwarenessApp* m_app;          // not owned
-    ContentPanel* m_contentPanel; // child window
-    int m_centreDirection;        // of the last Centre(), 0 if never centred
-    bool m_menuOpen = false;      // a menu of the menu bar is open and has the keyboard
+    AwarenessApp* m_app;                 // not owned
+    ContentPanel* m_contentPanel;        // child window
+    int m_centreDirection;               // of the last Centre(), 0 if never centred
+    bool m_menuOpen = false;             // a menu of the menu bar is open and has the keyboard
     wxSize m_fittedSize = wxDefaultSize; // the client size last fitted
-    bool m_fitting = false;       // within FitToContent
+    bool m_fitting = false;              // within FitToContent
 
     wxDECLARE_EVENT_TABLE();
 };
