@@ -4,6 +4,7 @@
 #include "app/AwarenessApp.h"
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
 #include "suite/WebLink.h"
@@ -35,6 +36,7 @@ wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
     EVT_SIZE(AwarenessFrame::OnSize)
     EVT_MENU_OPEN(AwarenessFrame::OnMenuOpen)
     EVT_MENU_CLOSE(AwarenessFrame::OnMenuClose)
+    EVT_ACTIVATE(AwarenessFrame::OnActivate)
 wxEND_EVENT_TABLE()
 
 AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
@@ -110,8 +112,29 @@ void AwarenessFrame::FitToContent()
 
 void AwarenessFrame::RefreshStatus()
 {
-    if (m_contentPanel)
-        m_contentPanel->RefreshStatus();
+    if (!m_contentPanel)
+        return;
+    m_contentPanel->RefreshStatus();
+    // An active window gets no activation when it is brought forward.
+    if (IsActive())
+        PresentStatus();
+}
+
+void AwarenessFrame::PresentStatus()
+{
+    NotifierPanel* notifier = m_contentPanel ? m_contentPanel->GetNotifierPanel() : nullptr;
+    if (notifier && notifier->TakeStatusUnread())
+        notifier->FocusStatus();
+}
+
+void AwarenessFrame::OnActivate(wxActivateEvent& event)
+{
+    // A new status sentence is what the window came forward to say: it gets the focus, as a
+    // dialog's message does, and a screen reader speaks it. After the toolkit has given the
+    // focus back to the control that last had it.
+    if (event.GetActive())
+        CallAfter(&AwarenessFrame::PresentStatus);
+    event.Skip();
 }
 
 void AwarenessFrame::HideAndClose()

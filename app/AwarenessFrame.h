@@ -8,6 +8,7 @@
 
 class AwarenessApp;
 class ContentPanel;
+class wxActivateEvent;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxHyperlinkEvent;
@@ -56,6 +57,10 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
+    void OnActivate(wxActivateEvent& event);
+
+    // Gives the status sentence the focus when it changed since it last had it.
+    void PresentStatus();
 
     AwarenessApp* m_app;                 // not owned
     ContentPanel* m_contentPanel;        // child window

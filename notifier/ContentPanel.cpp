@@ -2,6 +2,7 @@
 
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "platform/Accessibility.h"
 #include "widgets/ImageButton.h"
 
 #include <wx/sizer.h>
@@ -22,6 +23,8 @@ ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     m_headerBitmap = wxXmlResource::Get()->LoadBitmap("Background");
     m_headerControl = new ImageButton(this, wxID_ANY, m_headerBitmap, wxDefaultPosition,
                                       wxDefaultSize, wxBORDER_NONE, "zelStaticBitmap");
+    Platform::SetAccessibleRole(m_headerControl, Platform::AccessibleRole::Image);
+    Platform::SetAccessibleName(m_headerControl, "ZEL Meridan");
     m_outerSizer->Add(m_headerControl, 0, 0, 0);
     m_outerSizer->Add(10, 10);
 

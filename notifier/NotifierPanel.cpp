@@ -7,6 +7,7 @@
 #include "notifier/StatusMessage.h"
 #include "notifier/StatusRefreshThread.h"
 #include "notifier/StatusUpdateEvent.h"
+#include "platform/Accessibility.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLink.h"
@@ -28,9 +29,12 @@ const int Gap = 10;
 
 // The toolkit's own wrapping breaks only at spaces, which leaves Japanese and Chinese sentences
 // running past the window's edge; the label is set as text, so an "&" in a serial number shows.
+// A screen reader gets the text as written: the wrapping's line breaks would reach a braille
+// display.
 void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
 {
     control->SetLabelText(Helper::WrapText(control, text, wrap));
+    Platform::SetAccessibleName(control, text);
 }
 
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
@@ -65,6 +69,7 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
     m_shownStatus = ComputeStatusMessage();
     m_statusText = MakeText(this, m_shownStatus, SentenceWrap);
+    Platform::MakeTextFocusable(m_statusText);
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
@@ -88,6 +93,11 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
             new PlainLink(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
                           SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
     }
+    // Named by its own words and described by the sentence that leads to it; a native link
+    // reads as a push button named after the text above it.
+    Platform::SetAccessibleRole(m_suiteLink, Platform::AccessibleRole::Link);
+    Platform::SetAccessibleName(m_suiteLink, m_suiteLink->GetLabel());
+    Platform::SetAccessibleDescription(m_suiteLink, m_callToAction);
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 
     SetSizerAndFit(sizer);
@@ -108,6 +118,7 @@ void NotifierPanel::ShowStatus(const wxString& message)
     if (message == m_shownStatus)
         return;
     m_shownStatus = message;
+    m_statusUnread = true;
     SetWrappedText(m_statusText, message, GetSentenceWrap());
     // No forced Update(): the label's new size would reach the screen in a second paint; the
     // toolkit's next frame paints the new size and the new text together.
@@ -182,3 +193,15 @@ void NotifierPanel::OnStatusUpdate(zelStatusUpdateEvent& event)
 }
 
 void NotifierPanel::OnInstrumentButton(zelMeridanButtonEvent&) {}
+
+bool NotifierPanel::TakeStatusUnread()
+{
+    const bool unread = m_statusUnread;
+    m_statusUnread = false;
+    return unread;
+}
+
+void NotifierPanel::FocusStatus()
+{
+    m_statusText->SetFocus();
+}

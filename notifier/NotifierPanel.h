@@ -28,6 +28,13 @@ public:
     // the next one.
     void RefreshStatus();
 
+    // Whether the status sentence changed since it was last taken (true for the first one);
+    // taking it clears it.
+    bool TakeStatusUnread();
+
+    // Puts the keyboard focus on the status sentence, so that a screen reader speaks it.
+    void FocusStatus();
+
     // Widens every text's wrapping by `extra` pixels (0: the window's default widths) and lays
     // the panel out again. The window gives the texts the width that larger type needs.
     void SetExtraWrapWidth(int extra);
@@ -58,7 +65,8 @@ private:
     wxString m_introduction;          // the texts before wrapping
     wxString m_shownStatus;
     wxString m_callToAction;
-    int m_extraWrap = 0; // pixels added to every wrap width
+    int m_extraWrap = 0;        // pixels added to every wrap width
+    bool m_statusUnread = true; // see TakeStatusUnread
 
     wxDECLARE_EVENT_TABLE();
 };
