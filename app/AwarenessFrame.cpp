@@ -19,7 +19,7 @@
 namespace
 {
 
-const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
                         wxSTAY_ON_TOP | wxCLIP_CHILDREN;
 
 } // namespace
