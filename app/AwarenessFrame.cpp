@@ -19,8 +19,8 @@
 namespace
 {
 
-const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
-                        wxSTAY_ON_TOP | wxCLIP_CHILDREN;
+const long FrameStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSTAY_ON_TOP | wxCLIP_CHILDREN;
 
 } // namespace
 

@@ -122,11 +122,26 @@ void SetAccessibleRole(wxWindow*, AccessibleRole) {}
 void SetAccessibleName(wxWindow*, const wxString&) {}
 void SetAccessibleDescription(wxWindow*, const wxString&) {}
 void MakeTextFocusable(wxWindow*) {}
-wxString GetAccessibleRoleName(const wxWindow*) { return wxString(); }
-wxString GetAccessibleName(const wxWindow*) { return wxString(); }
-wxString GetAccessibleDescription(const wxWindow*) { return wxString(); }
-bool IsAccessibleResizable(const wxWindow*) { return false; }
-bool DoAccessibleDefaultAction(wxWindow*) { return false; }
+wxString GetAccessibleRoleName(const wxWindow*)
+{
+    return wxString();
+}
+wxString GetAccessibleName(const wxWindow*)
+{
+    return wxString();
+}
+wxString GetAccessibleDescription(const wxWindow*)
+{
+    return wxString();
+}
+bool IsAccessibleResizable(const wxWindow*)
+{
+    return false;
+}
+bool DoAccessibleDefaultAction(wxWindow*)
+{
+    return false;
+}
 
 #endif
 
