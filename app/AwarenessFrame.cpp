@@ -87,7 +87,9 @@ void AwarenessFrame::CreateContent()
 bool AwarenessFrame::Layout()
 {
     FitToContent();
-    return wxFrame::Layout();
+    // Not the frame's own layout, which stretches its child over the client area: done while
+    // the window was minimised, it left the content cut once the window came back.
+    return m_contentPanel && m_contentPanel->Layout();
 }
 
 void AwarenessFrame::FitToContent()

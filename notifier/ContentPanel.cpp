@@ -5,10 +5,39 @@
 #include "platform/Accessibility.h"
 #include "widgets/ImageButton.h"
 
+#include <wx/image.h>
 #include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-#include <wx/xrc/xmlres.h>
+
+namespace
+{
+
+// The header picture at `width`, its last column repeated to the right: its background runs
+// on across a window made wider than the picture.
+wxBitmap WidenedHeader(const wxBitmap& picture, int width)
+{
+    if (width <= picture.GetWidth())
+        return picture;
+    wxImage image = picture.ConvertToImage();
+    const int from = image.GetWidth();
+    const int height = image.GetHeight();
+    image.Resize(wxSize(width, height), wxPoint(0, 0), 0, 0, 0);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = from; x < width; ++x)
+        {
+            image.SetRGB(x, y, image.GetRed(from - 1, y), image.GetGreen(from - 1, y),
+                         image.GetBlue(from - 1, y));
+            if (image.HasAlpha())
+                image.SetAlpha(x, y, image.GetAlpha(from - 1, y));
+        }
+    }
+    return wxBitmap(image);
+}
+
+} // namespace
 
 ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            long style, const wxString& name)
@@ -50,7 +79,9 @@ wxSize ContentPanel::FitToContent(const wxSize& least)
     // Wider wrapping leaves fewer lines: the first width whose height keeps the window's
     // proportions, found by halving, since the height only falls as the width grows.
     m_notifierPanel->SetExtraWrapWidth(0);
-    const int narrowest = std::max(least.x, m_outerSizer->CalcMin().x);
+    // The header follows the width chosen; only its picture's own width counts here.
+    const int narrowest = std::max({least.x, m_innerSizer->CalcMin().x,
+                                    m_headerBitmap.IsOk() ? m_headerBitmap.GetWidth() : 0});
     auto heightAt = [&](int width)
     {
         m_notifierPanel->SetExtraWrapWidth(width - least.x);
@@ -72,6 +103,16 @@ wxSize ContentPanel::FitToContent(const wxSize& least)
         }
         low = high;
     }
-    const int height = heightAt(low);
-    return wxSize(std::max(low, m_outerSizer->CalcMin().x), std::max(least.y, height));
+    const int width = std::max(low, m_innerSizer->CalcMin().x);
+    heightAt(width);
+    if (m_headerBitmap.IsOk())
+    {
+        const wxBitmap header = WidenedHeader(m_headerBitmap, width);
+        if (header.GetWidth() != m_headerControl->GetBitmapLabel().GetWidth())
+        {
+            m_headerControl->SetBitmapLabel(header);
+            m_headerControl->SetMinSize(header.GetSize());
+        }
+    }
+    return wxSize(width, std::max(least.y, m_outerSizer->CalcMin().y));
 }

@@ -122,7 +122,7 @@ void NotifierPanel::ShowStatus(const wxString& message)
     SetWrappedText(m_statusText, message, GetSentenceWrap());
     // No forced Update(): the label's new size would reach the screen in a second paint; the
     // toolkit's next frame paints the new size and the new text together.
-    GetSizer()->SetSizeHints(this);
+    UpdateLeastSize();
     Layout();
     // A longer sentence may need a larger window: the main window fits itself to its content
     // whenever it is laid out.
@@ -139,8 +139,13 @@ void NotifierPanel::SetExtraWrapWidth(int extra)
     SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
     SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
     SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
-    // The panel's least size is what its parent lays out by: it follows the new wrapping.
-    GetSizer()->SetSizeHints(this);
+    UpdateLeastSize();
+}
+
+void NotifierPanel::UpdateLeastSize()
+{
+    // What the parent lays out by; the parent sets the size itself.
+    SetMinSize(GetSizer()->GetMinSize());
 }
 
 int NotifierPanel::GetIntroductionWrap() const

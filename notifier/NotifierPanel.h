@@ -50,6 +50,9 @@ public:
     const wxHyperlinkCtrl* GetSuiteLink() const { return m_suiteLink; }
 
 private:
+    // Makes the panel's least size follow its texts' wrapping.
+    void UpdateLeastSize();
+
     void StartWorker();
     void RetireWorker();
 

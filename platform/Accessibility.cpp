@@ -69,9 +69,11 @@ void MakeTextFocusable(wxWindow* text)
     if (!widget || !GTK_IS_LABEL(widget))
         return;
     // A selectable label is what takes the focus; the whole text shown selected each time it
-    // gets it would read as a highlight, so the selection is not made on focus.
+    // gets it would read as a highlight, so the selection is not made on focus. Its caret shows
+    // where the focus is; steady, it does not repaint the text twice a second.
     gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
-    g_object_set(gtk_widget_get_settings(widget), "gtk-label-select-on-focus", FALSE, nullptr);
+    g_object_set(gtk_widget_get_settings(widget), "gtk-label-select-on-focus", FALSE,
+                 "gtk-cursor-blink", FALSE, nullptr);
     gtk_widget_set_can_focus(widget, TRUE);
     // A screen reader passes over a label's name changes (desktop shells change theirs all the
     // time), but speaks those of a focused static text.
