@@ -4,8 +4,8 @@
 #include "notifier/ShowInFuturePanel.h"
 #include "platform/Accessibility.h"
 #include "widgets/ImageButton.h"
+#include "widgets/ImagePixels.h"
 
-#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
@@ -14,27 +14,12 @@
 namespace
 {
 
-// The header picture at `width`, its last column repeated to the right: its background runs
-// on across a window made wider than the picture.
+// The header picture at `width`: its background runs on across a window made wider than it.
 wxBitmap WidenedHeader(const wxBitmap& picture, int width)
 {
     if (width <= picture.GetWidth())
         return picture;
-    wxImage image = picture.ConvertToImage();
-    const int from = image.GetWidth();
-    const int height = image.GetHeight();
-    image.Resize(wxSize(width, height), wxPoint(0, 0), 0, 0, 0);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = from; x < width; ++x)
-        {
-            image.SetRGB(x, y, image.GetRed(from - 1, y), image.GetGreen(from - 1, y),
-                         image.GetBlue(from - 1, y));
-            if (image.HasAlpha())
-                image.SetAlpha(x, y, image.GetAlpha(from - 1, y));
-        }
-    }
-    return wxBitmap(image);
+    return wxBitmap(Helper::ExtendRight(picture.ConvertToImage(), width));
 }
 
 } // namespace
