@@ -58,7 +58,11 @@ tree_has() { tree | grep -F -- "$1" >/dev/null; }
 
 browsed="$work/browsed"
 browser_path=$(make_browser "$work/browser" "$browsed")
-start_program -u NO_AT_BRIDGE "PATH=$browser_path"
+# Under the leak checker, whole stacks: a leak GTK makes for the bridge is told apart by them
+# (the suppressions), and the quick unwinder stops inside GLib.
+start_program -u NO_AT_BRIDGE "PATH=$browser_path" \
+    "ASAN_OPTIONS=${ASAN_OPTIONS:-}:fast_unwind_on_malloc=0" \
+    "LSAN_OPTIONS=${LSAN_OPTIONS:-}:fast_unwind_on_malloc=0"
 wait_for_window
 within 10 spoke_since 0 "The ZEL Meridan is not connected." ||
     problem "the status was not spoken as the window opened: $(spoken_from 1 | tail -n 3)"
