@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program with a screen reader. Orca runs on the test display with speech off: its debug
 # log records what it would speak. Plugging the instrument in while another program has the
-# focus brings the window forward, and Orca speaks the new status sentence with the serial; the
+# focus brings the window forward, and Orca speaks the new status sentence with the serial;
+# unplugging it while the window is in front presents the new sentence again; the
 # accessibility tree (AT-SPI, read as Orca reads it) has the link as a link, the window not
 # resizable, and the About box's lines, which Orca reads as the box opens; Escape closes the
 # box; the link followed through its accessible action opens the product page.
@@ -86,6 +87,21 @@ tree_has "|Did you know that your ZEL Meridan (4711) can also be used with Ondre
     problem "the status sentence is not in the tree in one line: $(tree | grep -i meridan)"
 tree_has "image|ZEL Meridan|" || problem "the header picture has no name"
 pass_case "the tree: the link, the status in one line, the header's name, a fixed-size window"
+
+# Unplugged while the window is in front with the status focused: no focus moves, so Orca
+# presents the sentence's new name as a message, which it flashes on the braille display (the
+# log's line holds the message alone) as well as speaking it when speech is on.
+braille_lines() { tr -d '\r' <"$orca_log" | grep -c "BRAILLE LINE:" || true; }
+flashed_since()
+{
+    tr -d '\r' <"$orca_log" | grep "BRAILLE LINE:" | tail -n +$(($1 + 1)) |
+        grep -F "BRAILLE LINE:  '$2'" >/dev/null
+}
+before=$(braille_lines)
+sim disconnect
+within 10 flashed_since "$before" "The ZEL Meridan is not connected." ||
+    problem "unplugged while in front: the new status was not presented"
+pass_case "unplugged while the window is in front: the new status is presented"
 
 focus_window
 before=$(utterances)
