@@ -4,6 +4,7 @@
 #include "app/AwarenessApp.h"
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
 #include "suite/WebLink.h"
@@ -13,11 +14,13 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+
 namespace
 {
 
-const long FrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
-                        wxSTAY_ON_TOP | wxCLIP_CHILDREN;
+const long FrameStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSTAY_ON_TOP | wxCLIP_CHILDREN;
 
 } // namespace
 
@@ -33,6 +36,7 @@ wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
     EVT_SIZE(AwarenessFrame::OnSize)
     EVT_MENU_OPEN(AwarenessFrame::OnMenuOpen)
     EVT_MENU_CLOSE(AwarenessFrame::OnMenuClose)
+    EVT_ACTIVATE(AwarenessFrame::OnActivate)
 wxEND_EVENT_TABLE()
 
 AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const wxPoint& pos,
@@ -58,10 +62,9 @@ AwarenessFrame::AwarenessFrame(AwarenessApp* app, const wxString& title, const w
     SetAcceleratorTable(wxAcceleratorTable(1, &quit));
 
     // The menu bar sits inside the window here, so the content size is fixed on the client area
-    // rather than on the whole window.
-    SetClientSize(GetContentSize());
-    SetMaxClientSize(GetContentSize());
-    SetMinClientSize(GetContentSize());
+    // rather than on the whole window; the menu bar has just taken its height from it.
+    m_fittedSize = wxDefaultSize;
+    FitToContent();
 }
 
 AwarenessFrame::~AwarenessFrame()
@@ -81,10 +84,59 @@ void AwarenessFrame::CreateContent()
     Refresh(true);
 }
 
+bool AwarenessFrame::Layout()
+{
+    FitToContent();
+    // Not the frame's own layout, which stretches its child over the client area: done while
+    // the window was minimised, it left the content cut once the window came back.
+    return m_contentPanel && m_contentPanel->Layout();
+}
+
+void AwarenessFrame::FitToContent()
+{
+    if (!m_contentPanel || m_fitting)
+        return;
+    m_fitting = true;
+    const wxSize size = m_contentPanel->FitToContent(GetContentSize());
+    if (size != m_fittedSize)
+    {
+        // Never a least size above the largest: widen the bounds first, then close them.
+        const wxSize old = m_fittedSize.IsFullySpecified() ? m_fittedSize : size;
+        SetMaxClientSize(wxSize(std::max(old.x, size.x), std::max(old.y, size.y)));
+        SetMinClientSize(size);
+        SetMaxClientSize(size);
+        SetClientSize(size);
+        m_contentPanel->SetSize(wxRect(wxPoint(0, 0), size));
+        m_fittedSize = size;
+    }
+    m_fitting = false;
+}
+
 void AwarenessFrame::RefreshStatus()
 {
-    if (m_contentPanel)
-        m_contentPanel->RefreshStatus();
+    if (!m_contentPanel)
+        return;
+    m_contentPanel->RefreshStatus();
+    // An active window gets no activation when it is brought forward.
+    if (IsActive())
+        PresentStatus();
+}
+
+void AwarenessFrame::PresentStatus()
+{
+    NotifierPanel* notifier = m_contentPanel ? m_contentPanel->GetNotifierPanel() : nullptr;
+    if (notifier && notifier->TakeStatusUnread())
+        notifier->FocusStatus();
+}
+
+void AwarenessFrame::OnActivate(wxActivateEvent& event)
+{
+    // A new status sentence is what the window came forward to say: it gets the focus, as a
+    // dialog's message does, and a screen reader speaks it. After the toolkit has given the
+    // focus back to the control that last had it.
+    if (event.GetActive())
+        CallAfter(&AwarenessFrame::PresentStatus);
+    event.Skip();
 }
 
 void AwarenessFrame::HideAndClose()

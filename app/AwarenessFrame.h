@@ -8,6 +8,7 @@
 
 class AwarenessApp;
 class ContentPanel;
+class wxActivateEvent;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxHyperlinkEvent;
@@ -27,8 +28,12 @@ public:
 
     ContentPanel* GetContentPanel() const { return m_contentPanel; }
 
-    // The fixed size of the window's content.
+    // The size of the window's content at the default text size; larger type or a longer text
+    // makes it larger (FitToContent).
     static wxSize GetContentSize() { return wxSize(460, 350); }
+
+    // Fits the window to its content first: a panel whose content changed lays out the window.
+    bool Layout() override;
 
 protected:
     // Remembers the centring, to centre again once the window system reports the window's full
@@ -39,6 +44,10 @@ private:
     void CreateContent();
     void HideAndClose();
 
+    // Sizes the client area to what the content needs, and fixes it there: the user cannot
+    // resize the window, but its size follows the text size and the texts shown.
+    void FitToContent();
+
     void OnExitCommand(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnSuiteLink(wxHyperlinkEvent& event);
@@ -48,11 +57,17 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
+    void OnActivate(wxActivateEvent& event);
 
-    AwarenessApp* m_app;          // not owned
-    ContentPanel* m_contentPanel; // child window
-    int m_centreDirection;        // of the last Centre(), 0 if never centred
-    bool m_menuOpen = false;      // a menu of the menu bar is open and has the keyboard
+    // Gives the status sentence the focus when it changed since it last had it.
+    void PresentStatus();
+
+    AwarenessApp* m_app;                 // not owned
+    ContentPanel* m_contentPanel;        // child window
+    int m_centreDirection;               // of the last Centre(), 0 if never centred
+    bool m_menuOpen = false;             // a menu of the menu bar is open and has the keyboard
+    wxSize m_fittedSize = wxDefaultSize; // the client size last fitted
+    bool m_fitting = false;              // within FitToContent
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -20,6 +20,12 @@ public:
     // Refreshes the notifier panel's status, if there is one.
     void RefreshStatus();
 
+    // The smallest size, at least `least` and of no taller proportions, at which every text,
+    // control and margin is whole: the notifier's texts are re-wrapped to the width chosen, so
+    // that larger type or a longer translation makes the window wider as well as taller.
+    // `least` itself when everything fits it.
+    wxSize FitToContent(const wxSize& least);
+
     NotifierPanel* GetNotifierPanel() const { return m_notifierPanel; }
     ShowInFuturePanel* GetShowInFuturePanel() const { return m_showInFuturePanel; }
     ImageButton* GetHeaderControl() const { return m_headerControl; }

@@ -7,6 +7,7 @@
 #include "notifier/StatusMessage.h"
 #include "notifier/StatusRefreshThread.h"
 #include "notifier/StatusUpdateEvent.h"
+#include "platform/Accessibility.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLink.h"
@@ -28,9 +29,12 @@ const int Gap = 10;
 
 // The toolkit's own wrapping breaks only at spaces, which leaves Japanese and Chinese sentences
 // running past the window's edge; the label is set as text, so an "&" in a serial number shows.
+// A screen reader gets the text as written: the wrapping's line breaks would reach a braille
+// display.
 void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
 {
     control->SetLabelText(Widgets::WrapText(control, text, wrap));
+    Platform::SetAccessibleName(control, text);
 }
 
 wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
@@ -56,21 +60,21 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticText* introduction =
-        MakeText(this,
-                 _("The ZEL Meridan, a color measurement device is the perfect solution for "
-                   "calibrating your Ondrel driven device."),
-                 IntroductionWrap);
+    m_introduction = _("The ZEL Meridan, a color measurement device is the perfect solution for "
+                       "calibrating your Ondrel driven device.");
+    m_introductionText = MakeText(this, m_introduction, IntroductionWrap);
     sizer->Add(Gap, Gap);
-    sizer->Add(introduction, 0, wxLEFT, TextIndent);
+    sizer->Add(m_introductionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
     m_shownStatus = ComputeStatusMessage();
     m_statusText = MakeText(this, m_shownStatus, SentenceWrap);
+    Platform::MakeTextFocusable(m_statusText);
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
-    m_callToActionText = MakeText(this, ComputeCallToAction(), SentenceWrap);
+    m_callToAction = ComputeCallToAction();
+    m_callToActionText = MakeText(this, m_callToAction, SentenceWrap);
     sizer->Add(m_callToActionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
@@ -89,6 +93,11 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
             new PlainLink(this, WindowIds::ID_SUITE_LINK, _("Download Ondrel Chromaset."),
                           SuiteProductPageUrl(), wxDefaultPosition, wxDefaultSize, linkStyle);
     }
+    // Named by its own words and described by the sentence that leads to it; a native link
+    // reads as a push button named after the text above it.
+    Platform::SetAccessibleRole(m_suiteLink, Platform::AccessibleRole::Link);
+    Platform::SetAccessibleName(m_suiteLink, m_suiteLink->GetLabel());
+    Platform::SetAccessibleDescription(m_suiteLink, m_callToAction);
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 
     SetSizerAndFit(sizer);
@@ -109,11 +118,44 @@ void NotifierPanel::ShowStatus(const wxString& message)
     if (message == m_shownStatus)
         return;
     m_shownStatus = message;
-    SetWrappedText(m_statusText, message, SentenceWrap);
+    m_statusUnread = true;
+    SetWrappedText(m_statusText, message, GetSentenceWrap());
     // No forced Update(): the label's new size would reach the screen in a second paint; the
     // toolkit's next frame paints the new size and the new text together.
+    UpdateLeastSize();
     Layout();
+    // A longer sentence may need a larger window: the main window fits itself to its content
+    // whenever it is laid out.
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        top->Layout();
     Refresh(true);
+}
+
+void NotifierPanel::SetExtraWrapWidth(int extra)
+{
+    if (extra == m_extraWrap)
+        return;
+    m_extraWrap = extra;
+    SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
+    SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
+    SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
+    UpdateLeastSize();
+}
+
+void NotifierPanel::UpdateLeastSize()
+{
+    // What the parent lays out by; the parent sets the size itself.
+    SetMinSize(GetSizer()->GetMinSize());
+}
+
+int NotifierPanel::GetIntroductionWrap() const
+{
+    return IntroductionWrap + m_extraWrap;
+}
+
+int NotifierPanel::GetSentenceWrap() const
+{
+    return SentenceWrap + m_extraWrap;
 }
 
 void NotifierPanel::RefreshStatus()
@@ -156,3 +198,15 @@ void NotifierPanel::OnStatusUpdate(zelStatusUpdateEvent& event)
 }
 
 void NotifierPanel::OnInstrumentButton(zelMeridanButtonEvent&) {}
+
+bool NotifierPanel::TakeStatusUnread()
+{
+    const bool unread = m_statusUnread;
+    m_statusUnread = false;
+    return unread;
+}
+
+void NotifierPanel::FocusStatus()
+{
+    m_statusText->SetFocus();
+}

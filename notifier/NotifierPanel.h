@@ -28,11 +28,31 @@ public:
     // the next one.
     void RefreshStatus();
 
+    // Whether the status sentence changed since it was last taken (true for the first one);
+    // taking it clears it.
+    bool TakeStatusUnread();
+
+    // Puts the keyboard focus on the status sentence, so that a screen reader speaks it.
+    void FocusStatus();
+
+    // Widens every text's wrapping by `extra` pixels (0: the window's default widths) and lays
+    // the panel out again. The window gives the texts the width that larger type needs.
+    void SetExtraWrapWidth(int extra);
+    int GetExtraWrapWidth() const { return m_extraWrap; }
+
+    // The widths the introduction and the two sentences are wrapped at now.
+    int GetIntroductionWrap() const;
+    int GetSentenceWrap() const;
+
+    const wxStaticText* GetIntroductionText() const { return m_introductionText; }
     const wxStaticText* GetStatusText() const { return m_statusText; }
     const wxStaticText* GetCallToActionText() const { return m_callToActionText; }
     const wxHyperlinkCtrl* GetSuiteLink() const { return m_suiteLink; }
 
 private:
+    // Makes the panel's least size follow its texts' wrapping.
+    void UpdateLeastSize();
+
     void StartWorker();
     void RetireWorker();
 
@@ -41,10 +61,15 @@ private:
     void OnInstrumentButton(zelMeridanButtonEvent& event);
 
     StatusRefreshThread* m_worker;    // owned; null only when it could not be started
+    wxStaticText* m_introductionText; // child window
     wxStaticText* m_statusText;       // child window
     wxStaticText* m_callToActionText; // child window
     wxHyperlinkCtrl* m_suiteLink;     // child window
-    wxString m_shownStatus;           // the sentence in m_statusText, before wrapping
+    wxString m_introduction;          // the texts before wrapping
+    wxString m_shownStatus;
+    wxString m_callToAction;
+    int m_extraWrap = 0;        // pixels added to every wrap width
+    bool m_statusUnread = true; // see TakeStatusUnread
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -133,4 +133,24 @@ void LuminanceToAlpha(wxImage& image, const wxColour& colour, bool whiteOnBlack)
     }
 }
 
+wxImage ExtendRight(const wxImage& source, int width)
+{
+    if (!source.IsOk() || !source.GetData() || width <= source.GetWidth())
+        return source;
+    const int from = source.GetWidth();
+    const int height = source.GetHeight();
+    wxImage wide = source.Size(wxSize(width, height), wxPoint(0, 0), 0, 0, 0);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = from; x < width; ++x)
+        {
+            wide.SetRGB(x, y, source.GetRed(from - 1, y), source.GetGreen(from - 1, y),
+                        source.GetBlue(from - 1, y));
+            if (wide.HasAlpha() && source.HasAlpha())
+                wide.SetAlpha(x, y, source.GetAlpha(from - 1, y));
+        }
+    }
+    return wide;
+}
+
 } // namespace Widgets

@@ -33,4 +33,8 @@ bool IsLightTextColour(const wxColour& colour);
 // and every pixel takes `colour`. Adds an alpha channel when the image has none.
 void LuminanceToAlpha(wxImage& image, const wxColour& colour, bool whiteOnBlack);
 
+// The source widened to `width`, its last column repeated to the right, alpha included; the
+// source itself when it is at least that wide or has no pixel data.
+wxImage ExtendRight(const wxImage& source, int width);
+
 } // namespace Widgets

@@ -1,5 +1,6 @@
 #include "widgets/ModuleSplash.h"
 
+#include "platform/Accessibility.h"
 #include "resources/CommonImages.h"
 #include "widgets/Fonts.h"
 
@@ -73,6 +74,31 @@ InkRows MeasureInkRows(const wxString& line, const wxFont& font)
     return rows;
 }
 
+wxString FirstLine(const wxArrayString& lines)
+{
+    for (const wxString& line : lines)
+    {
+        if (!line.empty())
+            return line;
+    }
+    return wxString();
+}
+
+// The non-empty lines, one after the other on one line.
+wxString JoinedLines(const wxArrayString& lines)
+{
+    wxString joined;
+    for (const wxString& line : lines)
+    {
+        if (line.empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += line;
+    }
+    return joined;
+}
+
 wxFont LineFont(size_t index, int pointSize)
 {
     return Helper::MakeFont(pointSize, index < BoldLines ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
@@ -119,6 +145,12 @@ ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
 
     // The toolkit delivers keys to a window only through a child that has the focus.
     m_keyTarget = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(0, 0));
+    // The lines are drawn, not shown in controls: a screen reader gets them from the child
+    // that holds the focus, so it reads them as the box opens.
+    Platform::SetAccessibleRole(this, Platform::AccessibleRole::Dialog);
+    Platform::SetAccessibleName(this, FirstLine(lines));
+    Platform::SetAccessibleRole(m_keyTarget, Platform::AccessibleRole::Label);
+    Platform::SetAccessibleName(m_keyTarget, JoinedLines(lines));
     // Without a sizer of its own, the toolkit would stretch a lone child over the whole window.
     SetSizer(new wxBoxSizer(wxVERTICAL));
     m_keyTarget->SetFocus();

@@ -217,3 +217,39 @@ TEST(IsLightTextColour, SplitsAtHalfLuminance)
     EXPECT_FALSE(Widgets::IsLightTextColour(*wxBLACK));
     EXPECT_FALSE(Widgets::IsLightTextColour(wxColour(0, 0, 255))); // 28.05
 }
+
+TEST(ExtendRight, RepeatsTheLastColumnWithItsAlphaAndKeepsTheRest)
+{
+    wxImage source(3, 2);
+    source.SetAlpha();
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 3; ++x)
+        {
+            source.SetRGB(x, y, 10 * x, 20 * y, 7);
+            source.SetAlpha(x, y, 100 + x + 10 * y);
+        }
+    }
+    const wxImage wide = Widgets::ExtendRight(source, 5);
+    ASSERT_EQ(wide.GetSize(), wxSize(5, 2));
+    ASSERT_TRUE(wide.HasAlpha());
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 5; ++x)
+        {
+            const int from = x < 3 ? x : 2;
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_EQ(wide.GetRed(x, y), source.GetRed(from, y));
+            EXPECT_EQ(wide.GetGreen(x, y), source.GetGreen(from, y));
+            EXPECT_EQ(wide.GetAlpha(x, y), source.GetAlpha(from, y));
+        }
+    }
+}
+
+TEST(ExtendRight, NarrowerWidthOrInvalidSourceGivesTheSource)
+{
+    const wxImage source(4, 1);
+    EXPECT_EQ(Widgets::ExtendRight(source, 4).GetSize(), wxSize(4, 1));
+    EXPECT_EQ(Widgets::ExtendRight(source, 2).GetSize(), wxSize(4, 1));
+    EXPECT_FALSE(Widgets::ExtendRight(wxImage(), 10).IsOk());
+}

@@ -1,0 +1,150 @@
+#include "platform/Accessibility.h"
+
+#include <wx/window.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace Platform
+{
+
+#ifdef __WXGTK__
+
+namespace
+{
+
+AtkObject* AccessibleOf(const wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    return widget ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+wxString FromUtf8(const char* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+} // namespace
+
+void SetAccessibleRole(wxWindow* window, AccessibleRole role)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    if (!accessible)
+        return;
+    AtkRole atkRole = ATK_ROLE_UNKNOWN;
+    switch (role)
+    {
+    case AccessibleRole::Link:
+        atkRole = ATK_ROLE_LINK;
+        break;
+    case AccessibleRole::Image:
+        atkRole = ATK_ROLE_IMAGE;
+        break;
+    case AccessibleRole::Label:
+        atkRole = ATK_ROLE_LABEL;
+        break;
+    case AccessibleRole::Dialog:
+        atkRole = ATK_ROLE_DIALOG;
+        break;
+    }
+    atk_object_set_role(accessible, atkRole);
+}
+
+void SetAccessibleName(wxWindow* window, const wxString& name)
+{
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_name(accessible, name.utf8_str());
+}
+
+void SetAccessibleDescription(wxWindow* window, const wxString& description)
+{
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_description(accessible, description.utf8_str());
+}
+
+void MakeTextFocusable(wxWindow* text)
+{
+    GtkWidget* widget = text ? text->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_LABEL(widget))
+        return;
+    // A selectable label is what takes the focus; the whole text shown selected each time it
+    // gets it would read as a highlight, so the selection is not made on focus. Its caret shows
+    // where the focus is; steady, it does not repaint the text twice a second.
+    gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
+    g_object_set(gtk_widget_get_settings(widget), "gtk-label-select-on-focus", FALSE,
+                 "gtk-cursor-blink", FALSE, nullptr);
+    gtk_widget_set_can_focus(widget, TRUE);
+    // A screen reader passes over a label's name changes (desktop shells change theirs all the
+    // time), but speaks those of a focused static text.
+    atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_STATIC);
+}
+
+wxString GetAccessibleRoleName(const wxWindow* window)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    return accessible ? FromUtf8(atk_role_get_name(atk_object_get_role(accessible))) : wxString();
+}
+
+wxString GetAccessibleName(const wxWindow* window)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    return accessible ? FromUtf8(atk_object_get_name(accessible)) : wxString();
+}
+
+wxString GetAccessibleDescription(const wxWindow* window)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    return accessible ? FromUtf8(atk_object_get_description(accessible)) : wxString();
+}
+
+bool IsAccessibleResizable(const wxWindow* window)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    if (!accessible)
+        return false;
+    AtkStateSet* states = atk_object_ref_state_set(accessible);
+    const bool resizable = states && atk_state_set_contains_state(states, ATK_STATE_RESIZABLE);
+    if (states)
+        g_object_unref(states);
+    return resizable;
+}
+
+bool DoAccessibleDefaultAction(wxWindow* window)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    if (!accessible || !ATK_IS_ACTION(accessible))
+        return false;
+    return atk_action_do_action(ATK_ACTION(accessible), 0);
+}
+
+#else
+
+void SetAccessibleRole(wxWindow*, AccessibleRole) {}
+void SetAccessibleName(wxWindow*, const wxString&) {}
+void SetAccessibleDescription(wxWindow*, const wxString&) {}
+void MakeTextFocusable(wxWindow*) {}
+wxString GetAccessibleRoleName(const wxWindow*)
+{
+    return wxString();
+}
+wxString GetAccessibleName(const wxWindow*)
+{
+    return wxString();
+}
+wxString GetAccessibleDescription(const wxWindow*)
+{
+    return wxString();
+}
+bool IsAccessibleResizable(const wxWindow*)
+{
+    return false;
+}
+bool DoAccessibleDefaultAction(wxWindow*)
+{
+    return false;
+}
+
+#endif
+
+} // namespace Platform

@@ -1,0 +1,190 @@
+// What a screen reader is told about the main window and the About box, read from the same
+// accessibility objects it reads.
+#include "app/AwarenessApp.h"
+#include "app/AwarenessFrame.h"
+#include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "platform/Accessibility.h"
+#include "platform/Opener.h"
+#include "suite/SuiteCatalogue.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/TemporarySuite.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+#include "widgets/ImageButton.h"
+#include "widgets/ModuleSplash.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+namespace
+{
+
+// Wraps on every line, and breaks inside.
+const char* const LongSerial = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxy";
+
+const NotifierPanel* NotifierOf(const AwarenessFrame* frame)
+{
+    return frame->GetContentPanel()->GetNotifierPanel();
+}
+
+ModuleSplash* FindSplash()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
+            return splash;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class AccessibilityTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartedApp();
+        CloseMainWindow();
+        RecordingDriver::Get().Reset();
+    }
+
+    void TearDown() override { CloseMainWindow(); }
+
+    static void Connect(const char* serial)
+    {
+        RecordingDriver::Get().SetConnected(true);
+        RecordingDriver::Get().SetInstrumentOption("SerialNumber", serial);
+    }
+
+    TemporarySuite m_suite;
+};
+
+TEST_F(AccessibilityTest, LinkIsALinkNamedByItsTextAndDescribedByTheCallToAction)
+{
+    for (const bool installed : {true, false})
+    {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        m_suite.Uninstall();
+        if (installed)
+        {
+            ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
+        }
+        CloseMainWindow();
+        AwarenessFrame* frame = OpenMainWindow();
+        ASSERT_TRUE(frame);
+        const wxHyperlinkCtrl* link = NotifierOf(frame)->GetSuiteLink();
+        EXPECT_EQ(Platform::GetAccessibleRoleName(link), "link");
+        EXPECT_EQ(Platform::GetAccessibleName(link),
+                  installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
+        EXPECT_EQ(Platform::GetAccessibleDescription(link),
+                  installed ? "Start creating custom profiles today."
+                            : "Download and start using Ondrel Chromaset today.");
+    }
+}
+
+TEST_F(AccessibilityTest, NamesHaveNoLineBreaks_FrameIsNotResizable_HeaderIsANamedImage)
+{
+    Connect(LongSerial);
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    const NotifierPanel* notifier = NotifierOf(frame);
+    // The two that wrap in English.
+    const wxStaticText* texts[] = {notifier->GetIntroductionText(), notifier->GetStatusText()};
+    for (const wxStaticText* text : texts)
+    {
+        wxString unwrapped = text->GetLabel();
+        SCOPED_TRACE(unwrapped);
+        // Only a text that wraps shows the fault.
+        ASSERT_TRUE(unwrapped.Contains("\n"));
+        const wxString name = Platform::GetAccessibleName(text);
+        EXPECT_FALSE(name.Contains("\n"));
+        // The wrapping drops the space where it breaks a line, and breaks the serial inside.
+        wxString spaced = name;
+        spaced.Replace(" ", "");
+        unwrapped.Replace("\n", "");
+        unwrapped.Replace(" ", "");
+        EXPECT_EQ(spaced, unwrapped);
+    }
+    EXPECT_TRUE(Platform::GetAccessibleName(notifier->GetStatusText()).Contains(LongSerial));
+
+    EXPECT_FALSE(Platform::IsAccessibleResizable(frame));
+    const ImageButton* header = frame->GetContentPanel()->GetHeaderControl();
+    EXPECT_EQ(Platform::GetAccessibleRoleName(header), "image");
+    EXPECT_EQ(Platform::GetAccessibleName(header), "ZEL Meridan");
+}
+
+// The status sentence takes the focus when it is new as the window comes forward, so that a
+// screen reader speaks it; a refresh that finds the same sentence leaves the focus alone.
+TEST_F(AccessibilityTest, NewStatusTakesTheFocusWhenTheWindowComesForward)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    const wxStaticText* status = NotifierOf(frame)->GetStatusText();
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == status; }, 3000));
+
+    wxButton* close =
+        const_cast<wxButton*>(frame->GetContentPanel()->GetShowInFuturePanel()->GetCloseButton());
+    close->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == close; }, 3000));
+    frame->RefreshStatus();
+    PumpEvents(200);
+    EXPECT_EQ(wxWindow::FindFocus(), close) << "an unchanged status took the focus";
+
+    Connect("4711");
+    RecordingDriver::Get().Notify(1000);
+    EXPECT_TRUE(WaitFor([&] { return ShownStatus(NotifierOf(frame)).Contains("(4711)"); }));
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == status; }, 3000));
+    EXPECT_TRUE(Platform::GetAccessibleName(status).Contains("(4711)"));
+}
+
+// A screen reader's user follows the link with its accessible action, not with a click.
+TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
+{
+    m_suite.Uninstall();
+    wxArrayString links;
+    Platform::ScopedBrowserOpener browser(
+        [&](const wxString& url)
+        {
+            links.Add(url);
+            return true;
+        });
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    auto* link = const_cast<wxHyperlinkCtrl*>(NotifierOf(frame)->GetSuiteLink());
+    bool acted = false;
+    EXPECT_TRUE(
+        RunMainLoopUntilItEnds([&] { acted = Platform::DoAccessibleDefaultAction(link); }, 5000));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(links, wxArrayString(1, SuiteProductPageUrl()));
+    EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
+}
+
+TEST_F(AccessibilityTest, AboutBoxIsADialogWhoseFocusedChildReadsItsLines)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    frame->GetEventHandler()->ProcessEvent(about);
+    ModuleSplash* splash = FindSplash();
+    ASSERT_TRUE(splash);
+    ASSERT_TRUE(WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 3000));
+
+    EXPECT_EQ(Platform::GetAccessibleRoleName(splash), "dialog");
+    EXPECT_EQ(Platform::GetAccessibleName(splash), "ZEL Meridan");
+    const wxWindow* focused = wxWindow::FindFocus();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(wxGetTopLevelParent(const_cast<wxWindow*>(focused)), splash);
+    EXPECT_EQ(Platform::GetAccessibleRoleName(focused), "label");
+    EXPECT_EQ(Platform::GetAccessibleName(focused),
+              "ZEL Meridan Version 1.1.0.01 Copyright 2026 Morvane Inc. All rights reserved.");
+    splash->Close(true);
+    EXPECT_TRUE(WaitFor([] { return FindSplash() == nullptr; }, 3000));
+}

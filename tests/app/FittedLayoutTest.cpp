@@ -1,0 +1,179 @@
+// The main window at the text scale this process was started with (GDK_DPI_SCALE, set by the
+// test's registration), in every language whose catalogue the build holds: everything is whole
+// and inside the window, which stays centred and fixed for the user.
+#include "app/AwarenessApp.h"
+#include "app/AwarenessFrame.h"
+#include "notifier/ContentPanel.h"
+#include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ScopedLanguage.h"
+#include "tests/app/TemporarySuite.h"
+#include "tests/fakes/RecordingDriver.h"
+#include "tests/harness/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dir.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/hyperlink.h>
+#include <wx/intl.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+// One word wider than any wrap width.
+const char* const LongSerial = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxy";
+
+// "en" and every language the built bundle has a catalogue for.
+wxArrayString BuiltLanguages()
+{
+    wxString build;
+    wxGetEnv("ZEL_BINARY_DIR", &build);
+    const wxString resources = build + "/ZEL Meridan.app/Contents/Resources";
+    wxArrayString codes;
+    codes.Add("en");
+    wxDir dir(resources);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_DIRS); more;
+         more = dir.GetNext(&name))
+    {
+        if (name != "en" && wxFileName::FileExists(resources + "/" + name + "/ZELawareness.mo"))
+            codes.Add(name);
+    }
+    return codes;
+}
+
+double TextScale()
+{
+    wxString scale;
+    double value = 1;
+    if (wxGetEnv("GDK_DPI_SCALE", &scale) && !scale.ToCDouble(&value))
+        value = 1;
+    return value;
+}
+
+bool Settled(const AwarenessFrame* frame, const wxString& serial)
+{
+    // A serial wider than the line is broken inside, without a space.
+    wxString status = frame->GetContentPanel()->GetNotifierPanel()->GetStatusText()->GetLabel();
+    status.Replace("\n", "");
+    return frame->IsShownOnScreen() && status.Contains(serial) &&
+           frame->GetClientSize() == frame->GetMinClientSize() &&
+           frame->GetContentPanel()->GetSize() == frame->GetClientSize();
+}
+
+void ExpectLinesWithin(const wxStaticText* text, int wrap)
+{
+    wxStringTokenizer lines(text->GetLabel(), "\n");
+    while (lines.HasMoreTokens())
+    {
+        const wxString line = lines.GetNextToken();
+        EXPECT_LE(text->GetTextExtent(line).GetWidth(), wrap) << line;
+    }
+}
+
+// Each control at no less than the size it asks for, wholly inside the window's client area,
+// and the window fixed at a size of at least the default, centred on the screen.
+void ExpectWholeAndInside(const AwarenessFrame* frame)
+{
+    const wxSize client = frame->GetClientSize();
+    EXPECT_GE(client.x, AwarenessFrame::GetContentSize().x);
+    EXPECT_GE(client.y, AwarenessFrame::GetContentSize().y);
+    EXPECT_EQ(frame->GetMinClientSize(), client);
+    EXPECT_EQ(frame->GetMaxClientSize(), client);
+
+    const NotifierPanel* notifier = frame->GetContentPanel()->GetNotifierPanel();
+    const ShowInFuturePanel* row = frame->GetContentPanel()->GetShowInFuturePanel();
+    const wxRect inside(frame->ClientToScreen(wxPoint(0, 0)), client);
+    const wxWindow* controls[] = {
+        notifier->GetIntroductionText(), notifier->GetStatusText(), notifier->GetCallToActionText(),
+        notifier->GetSuiteLink(),        row->GetCheckBox(),        row->GetCloseButton()};
+    for (const wxWindow* control : controls)
+    {
+        SCOPED_TRACE(control->GetLabel());
+        const wxRect rect = control->GetScreenRect();
+        EXPECT_TRUE(inside.Contains(rect))
+            << "at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+            << ", window " << inside.x << "," << inside.y << " " << inside.width << "x"
+            << inside.height;
+        EXPECT_GE(rect.width, control->GetBestSize().x);
+        EXPECT_GE(rect.height, control->GetBestSize().y);
+    }
+    ExpectLinesWithin(notifier->GetIntroductionText(), notifier->GetIntroductionWrap());
+    ExpectLinesWithin(notifier->GetStatusText(), notifier->GetSentenceWrap());
+    ExpectLinesWithin(notifier->GetCallToActionText(), notifier->GetSentenceWrap());
+
+    const wxRect screen = wxDisplay(frame).GetGeometry();
+    const wxRect window = frame->GetScreenRect();
+    EXPECT_NEAR(window.GetLeft() + window.GetWidth() / 2, screen.GetWidth() / 2, 30);
+    EXPECT_NEAR(window.GetTop() + window.GetHeight() / 2, screen.GetHeight() / 2, 40);
+}
+
+} // namespace
+
+class FittedLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartedApp();
+        CloseMainWindow();
+        RecordingDriver::Get().Reset();
+    }
+
+    void TearDown() override { CloseMainWindow(); }
+
+    TemporarySuite m_suite;
+};
+
+// The window opens with a short serial, then grows around the longest one plugged in while it
+// is open.
+TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
+{
+    const double scale = TextScale();
+    const wxArrayString languages = BuiltLanguages();
+    ASSERT_GE(languages.size(), 2u) << "no catalogue found in the built bundle";
+    for (const wxString& code : languages)
+    {
+        ScopedLanguage language(code);
+        if (code != "en")
+        {
+            ASSERT_TRUE(language.IsLoaded()) << code;
+        }
+        for (const bool suite : {true, false})
+        {
+            SCOPED_TRACE(code + (suite ? ", suite installed" : ", no suite") +
+                         wxString::Format(", text scale %g", scale));
+            m_suite.Uninstall();
+            if (suite)
+            {
+                ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
+            }
+            RecordingDriver::Get().SetConnected(true);
+            RecordingDriver::Get().SetInstrumentOption("SerialNumber", "1234567");
+            AwarenessFrame* frame = OpenMainWindow();
+            ASSERT_TRUE(frame);
+            ASSERT_TRUE(WaitFor([&] { return Settled(frame, "1234567"); }, 3000));
+            ExpectWholeAndInside(frame);
+            if (scale == 1)
+            {
+                EXPECT_EQ(frame->GetClientSize(), AwarenessFrame::GetContentSize());
+            }
+
+            RecordingDriver::Get().SetInstrumentOption("SerialNumber", LongSerial);
+            RecordingDriver::Get().Notify(1000);
+            ASSERT_TRUE(WaitFor([&] { return Settled(frame, LongSerial); }, 3000));
+            // The window manager moves the window once it has the new size.
+            PumpEvents(100);
+            ExpectWholeAndInside(frame);
+            CloseMainWindow();
+        }
+    }
+}
