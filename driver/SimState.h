@@ -43,7 +43,7 @@ struct SimState
     static bool Parse(const std::string& text, SimState& state);
 };
 
-// A serial number is 1 to 64 characters of well-formed UTF-8 without control characters, format
-// characters (bidirectional controls among them) or line and paragraph separators. On
-// false, `why` says what is wrong in a short phrase.
+// A serial number is 1 to 64 characters of well-formed UTF-8, each one that shows itself or a
+// space, and not only spaces (SerialCharacters). On false, `why` says what is wrong in a short
+// phrase.
 bool IsValidSerial(const std::string& serial, std::string& why);
