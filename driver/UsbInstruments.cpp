@@ -2,10 +2,13 @@
 
 #include "driver/SimState.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <libudev.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -17,6 +20,33 @@ const char* const kMarker = "ID_ZEL_MERIDAN";
 bool Equal(const char* value, const char* expected)
 {
     return value && std::strcmp(value, expected) == 0;
+}
+
+// Announcements that come faster than they are read are dropped once the socket's buffer is
+// full, so the buffer is made as large as this process may have it. Without privilege the
+// system's limit (net.core.rmem_max) caps it, and asking above a larger size set by libudev
+// with privilege would shrink it: only ever grown.
+void EnlargeReceiveBuffer(int fd)
+{
+    const int wanted = 128 * 1024 * 1024;
+    int current = 0;
+    socklen_t length = sizeof current;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &current, &length) != 0 || current >= wanted)
+        return;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) == 0)
+        return;
+    long limit = 0;
+    if (FILE* file = std::fopen("/proc/sys/net/core/rmem_max", "re"))
+    {
+        if (std::fscanf(file, "%ld", &limit) != 1)
+            limit = 0;
+        std::fclose(file);
+    }
+    // The kernel doubles what it is given, for its own bookkeeping.
+    if (limit <= 0 || limit >= wanted || 2 * limit <= current)
+        return;
+    const int size = static_cast<int>(limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 std::string SerialOf(udev_device* device)
@@ -65,6 +95,15 @@ bool UsbInstruments::Open()
     if (flags >= 0 && (flags & O_NONBLOCK) == 0)
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 
+    EnlargeReceiveBuffer(fd);
+    Enumerate();
+    return true;
+}
+
+bool UsbInstruments::Enumerate()
+{
+    std::map<std::string, std::string> before;
+    before.swap(m_instruments);
     udev_enumerate* enumerate = udev_enumerate_new(m_udev);
     if (enumerate && udev_enumerate_add_match_subsystem(enumerate, kSubsystem) >= 0 &&
         udev_enumerate_add_match_property(enumerate, kMarker, "1") >= 0 &&
@@ -84,7 +123,7 @@ bool UsbInstruments::Open()
     }
     if (enumerate)
         udev_enumerate_unref(enumerate);
-    return true;
+    return m_instruments != before;
 }
 
 int UsbInstruments::Fd() const
@@ -114,11 +153,28 @@ bool UsbInstruments::Receive()
     if (!m_monitor)
         return false;
     bool changed = false;
-    while (udev_device* device = udev_monitor_receive_device(m_monitor))
+    bool lost = false;
+    for (;;)
     {
-        changed |= Take(device, Equal(udev_device_get_action(device), "remove"));
-        udev_device_unref(device);
+        errno = 0;
+        udev_device* device = udev_monitor_receive_device(m_monitor);
+        if (device)
+        {
+            changed |= Take(device, Equal(udev_device_get_action(device), "remove"));
+            udev_device_unref(device);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || lost)
+            break;
+        // ENOBUFS: the kernel dropped announcements the buffer had no room for; any other error
+        // may have lost one too. What is still queued is read first, then a fresh look tells
+        // what is plugged in now. A second error in a row ends the round.
+        lost = true;
     }
+    if (lost)
+        changed |= Enumerate();
     return changed;
 }
 

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -118,6 +124,14 @@ TEST_F(UsbInstrument, Enumeration_FindsOnlyMarkedUsbDevicesAndOnlyValidSerials)
           true, "usb_device"},
          ""},
         {"a serial that is not UTF-8", {"1-1", "U77\xff", true, "usb_device"}, ""},
+        {"a serial with a combining grapheme joiner",
+         {"1-1",
+          "47\xcd\x8f"
+          "11",
+          true, "usb_device"},
+         ""},
+        {"a serial of no-break spaces", {"1-1", "\xc2\xa0\xc2\xa0", true, "usb_device"}, ""},
+        {"a serial of private use", {"1-1", "\xee\x80\x80", true, "usb_device"}, ""},
         {"a serial too long", {"1-1", std::string(65, '7'), true, "usb_device"}, ""},
     };
     for (const Case& c : cases)
@@ -281,6 +295,49 @@ TEST_F(UsbInstrument, WithSimulator_MeasuringWorksAgainOnceTheUsbInstrumentIsGon
     EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 1);
     I1_Cell cells[36] = {};
     EXPECT_EQ(driver.GetSpectrum(cells, 0), I1_OK);
+}
+
+// A monitor whose receive fails, as one that overflowed does (ENOBUFS): what was lost before it,
+// here a removal and an addition, is found by enumerating again.
+TEST_F(UsbInstrument, ReceiveError_EnumeratesAgain)
+{
+    const std::string gone = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    UsbInstruments instruments;
+    ASSERT_TRUE(instruments.Open());
+    ASSERT_EQ(instruments.First(), "U7734");
+    m_bed->Remove(gone);
+    m_bed->Add({"1-2", "A2", true, "usb_device"});
+    // Both announcements are lost, as if the kernel had found no room for them.
+    pollfd announced = {instruments.Fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&announced, 1, 5000), 1);
+    char message[16384];
+    while (::recv(instruments.Fd(), message, sizeof message, MSG_DONTWAIT) >= 0)
+    {
+    }
+    EXPECT_FALSE(instruments.Receive()) << "nothing is left to read";
+
+    // A datagram socket told its peer is gone has an error pending for its next receive.
+    const int failing = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(failing, 0);
+    sockaddr_in nobody{};
+    nobody.sin_family = AF_INET;
+    nobody.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof nobody;
+    // A port just freed is one no one listens on.
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&nobody), sizeof nobody), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&nobody), &length), 0);
+    ::close(probe);
+    ASSERT_EQ(::connect(failing, reinterpret_cast<sockaddr*>(&nobody), sizeof nobody), 0);
+    ASSERT_EQ(::send(failing, "x", 1, 0), 1);
+    pollfd wait = {failing, POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 5000), 1);
+    ASSERT_TRUE(wait.revents & POLLERR);
+    ASSERT_GE(::dup2(failing, instruments.Fd()), 0);
+    ::close(failing);
+
+    EXPECT_TRUE(instruments.Receive());
+    EXPECT_EQ(instruments.First(), "A2");
 }
 
 // No udev to speak of: the preload points it at a test bed folder that does not exist.
