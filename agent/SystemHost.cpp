@@ -1,11 +1,13 @@
 #include "agent/SystemHost.h"
 
+#include "driver/MeridanDriver.h"
 #include "settings/NotifierSettings.h"
 
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -56,6 +58,18 @@ int SystemHost::StartNotifier()
     const int error = posix_spawn(&pid, program.data(), nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? static_cast<int>(pid) : -1;
+}
+
+bool SystemHost::IsInstrumentConnected()
+{
+    return I1_IsConnected() == I1_OK;
+}
+
+long long SystemHost::NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void SystemHost::Log(const std::string& line)

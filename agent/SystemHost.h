@@ -21,6 +21,8 @@ public:
     // environment, in a session of its own, with default signal handling and no signal blocked
     // (the agent blocks the ones it waits for). It stays a child of the agent, which reaps it.
     int StartNotifier() override;
+    bool IsInstrumentConnected() override;
+    long long NowMs() override;
     void Log(const std::string& line) override;
 
     // The notifier beside the running executable (both live in the bundle's Contents/MacOS);
