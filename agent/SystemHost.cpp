@@ -20,9 +20,22 @@ const char* const NotifierName = "zel-meridan";
 
 } // namespace
 
+namespace
+{
+
+void SayDriverLine(const char* line)
+{
+    std::fprintf(stderr, "zel-meridan-agent: driver: %s\n", line);
+}
+
+} // namespace
+
 SystemHost::SystemHost(std::string notifier, bool verbose)
     : m_notifier(std::move(notifier)), m_verbose(verbose)
 {
+    // Before the driver starts, so that its first look at udev is told too.
+    if (verbose)
+        I1_SetDiagnosticHandler(SayDriverLine);
 }
 
 bool SystemHost::ShowInFuture()

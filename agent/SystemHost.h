@@ -12,7 +12,8 @@ class SystemHost : public AgentHost
 {
 public:
     // `notifier`: the full path of the notifier's executable. With `verbose`, Log writes each
-    // line to standard error; otherwise nothing is written.
+    // line to standard error, and so does the driver with what it finds (udev, USB devices);
+    // otherwise nothing is written.
     SystemHost(std::string notifier, bool verbose);
 
     bool ShowInFuture() override;

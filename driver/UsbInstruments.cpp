@@ -1,5 +1,6 @@
 #include "driver/UsbInstruments.h"
 
+#include "driver/Diagnostics.h"
 #include "driver/SimState.h"
 
 #include <cerrno>
@@ -49,6 +50,52 @@ void EnlargeReceiveBuffer(int fd)
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
+void SayUnavailable(const char* what, int error)
+{
+    if (!Diagnostics::Enabled())
+        return;
+    std::string line = std::string("udev: not available (") + what;
+    if (error != 0)
+        line += std::string(": ") + std::strerror(error);
+    Diagnostics::Say(line + "); only the simulated instrument is seen");
+}
+
+// " (vendor:product)" as the device tells it, or as its announcement does once it is gone;
+// empty when neither does.
+std::string VendorProduct(udev_device* device)
+{
+    const char* vendor = udev_device_get_sysattr_value(device, "idVendor");
+    const char* product = udev_device_get_sysattr_value(device, "idProduct");
+    if (!vendor || !product)
+    {
+        vendor = udev_device_get_property_value(device, "ID_VENDOR_ID");
+        product = udev_device_get_property_value(device, "ID_MODEL_ID");
+    }
+    if (vendor && product)
+        return std::string(" (") + vendor + ":" + product + ")";
+    // The kernel's PRODUCT is "vendor/product/release" in hexadecimal without leading zeros.
+    const char* kernel = udev_device_get_property_value(device, "PRODUCT");
+    return kernel ? std::string(" (product ") + kernel + ")" : std::string();
+}
+
+void Say(udev_device* device, const std::string& verdict)
+{
+    const char* name = udev_device_get_sysname(device);
+    Diagnostics::Say("USB device " + std::string(name ? name : "?") + VendorProduct(device) + ": " +
+                     verdict);
+}
+
+std::string SerialVerdict(udev_device* device)
+{
+    const char* serial = udev_device_get_property_value(device, "ID_SERIAL_SHORT");
+    if (!serial)
+        return "no serial number (ID_SERIAL_SHORT)";
+    std::string why;
+    if (!IsValidSerial(serial, why))
+        return "serial not shown: " + why;
+    return std::string("serial ") + serial;
+}
+
 std::string SerialOf(udev_device* device)
 {
     const char* serial = udev_device_get_property_value(device, "ID_SERIAL_SHORT");
@@ -74,21 +121,29 @@ bool UsbInstruments::Open()
         return m_monitor != nullptr;
     m_udev = udev_new();
     if (!m_udev)
+    {
+        SayUnavailable("no udev context", errno);
         return false;
+    }
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    const char* failed = m_monitor ? nullptr : "no monitor of udev's announcements";
     if (m_monitor &&
         (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
          udev_monitor_enable_receiving(m_monitor) < 0))
     {
+        failed = "udev's announcements cannot be received";
         udev_monitor_unref(m_monitor);
         m_monitor = nullptr;
     }
     if (!m_monitor)
     {
+        SayUnavailable(failed, errno);
         udev_unref(m_udev);
         m_udev = nullptr;
         return false;
     }
+    Diagnostics::Say("udev: available; USB devices are looked at now and followed as they come "
+                     "and go");
     // Receive must never wait.
     const int fd = udev_monitor_get_fd(m_monitor);
     const int flags = ::fcntl(fd, F_GETFL);
@@ -105,8 +160,10 @@ bool UsbInstruments::Enumerate()
     std::map<std::string, std::string> before;
     before.swap(m_instruments);
     udev_enumerate* enumerate = udev_enumerate_new(m_udev);
+    // Told to say why, every USB device is looked at, the unmarked ones too.
     if (enumerate && udev_enumerate_add_match_subsystem(enumerate, kSubsystem) >= 0 &&
-        udev_enumerate_add_match_property(enumerate, kMarker, "1") >= 0 &&
+        (Diagnostics::Enabled() ||
+         udev_enumerate_add_match_property(enumerate, kMarker, "1") >= 0) &&
         udev_enumerate_scan_devices(enumerate) >= 0)
     {
         udev_list_entry* entry = nullptr;
@@ -136,11 +193,29 @@ bool UsbInstruments::Take(udev_device* device, bool removed)
     const char* syspath = udev_device_get_syspath(device);
     if (!syspath || !Equal(udev_device_get_subsystem(device), kSubsystem) ||
         !Equal(udev_device_get_devtype(device), kDeviceType))
+    {
+        if (Diagnostics::Enabled())
+            Say(device, "not a USB device but a part of one: does not count");
         return false;
-    // A device that loses the marker on a change is no longer ours.
-    if (removed || !Equal(udev_device_get_property_value(device, kMarker), "1"))
+    }
+    if (removed)
+    {
+        if (Diagnostics::Enabled())
+            Say(device, "removed");
         return m_instruments.erase(syspath) > 0;
+    }
+    // A device that loses the marker on a change is no longer ours.
+    if (!Equal(udev_device_get_property_value(device, kMarker), "1"))
+    {
+        if (Diagnostics::Enabled())
+            Say(device, std::string("does not count: udev does not give it ") + kMarker +
+                            "=1 (no rule names its vendor:product)");
+        return m_instruments.erase(syspath) > 0;
+    }
     const std::string serial = SerialOf(device);
+    if (Diagnostics::Enabled())
+        Say(device,
+            "counts as the instrument (" + std::string(kMarker) + "=1), " + SerialVerdict(device));
     const auto found = m_instruments.find(syspath);
     if (found != m_instruments.end() && found->second == serial)
         return false;
@@ -168,6 +243,9 @@ bool UsbInstruments::Receive()
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK || lost)
             break;
+        if (Diagnostics::Enabled())
+            Diagnostics::Say(std::string("udev: announcements lost (") + std::strerror(errno) +
+                             "), looking at the USB devices again");
         // ENOBUFS: the kernel dropped announcements the buffer had no room for; any other error
         // may have lost one too. What is still queued is read first, then a fresh look tells
         // what is plugged in now. A second error in a row ends the round.

@@ -4,6 +4,7 @@
 #include "tests/driver/Recorder.h"
 #include "tests/driver/SimCommand.h"
 
+#include "driver/Diagnostics.h"
 #include "driver/MeridanDriver.h"
 #include "driver/SimDriver.h"
 #include "driver/SimStateFolder.h"
@@ -18,7 +19,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -338,6 +341,116 @@ TEST_F(UsbInstrument, ReceiveError_EnumeratesAgain)
 
     EXPECT_TRUE(instruments.Receive());
     EXPECT_EQ(instruments.First(), "A2");
+}
+
+namespace
+{
+
+std::mutex g_saidMutex;
+std::vector<std::string> g_said;
+
+void Hear(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_saidMutex);
+    g_said.push_back(line);
+}
+
+// Everything said since the previous call, one line each.
+std::string TakeSaid()
+{
+    std::lock_guard<std::mutex> lock(g_saidMutex);
+    std::string all;
+    for (const std::string& line : g_said)
+        all += line + "\n";
+    g_said.clear();
+    return all;
+}
+
+struct Listening
+{
+    Listening() { Diagnostics::SetHandler(Hear); }
+    ~Listening()
+    {
+        Diagnostics::SetHandler(nullptr);
+        TakeSaid();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbInstrument, Diagnostics_SayWhyEachDeviceCountsOrNot)
+{
+    m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    m_bed->Add({"1-2", "K1", false, "usb_device"});
+    m_bed->Add({"1-3", "U7735", true, "usb_interface"});
+    m_bed->Add({"1-4", "\xc2\xa0", true, "usb_device"});
+    m_bed->Add({"1-5", "", true, "usb_device"});
+    const Listening listening;
+    UsbInstruments instruments;
+    ASSERT_TRUE(instruments.Open());
+    const std::string atStart = TakeSaid();
+    // Each announcement is looked at as it comes.
+    const auto announced = [&](const std::function<void()>& change)
+    {
+        change();
+        pollfd wait = {instruments.Fd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&wait, 1, 5000), 1);
+        instruments.Receive();
+        return TakeSaid();
+    };
+    std::string added;
+    const std::string plugged = announced(
+        [&] {
+            added = m_bed->Add({"1-6", "U7736", true, "usb_device"});
+        });
+    const std::string unplugged = announced([&] { m_bed->Remove(added); });
+
+    const struct
+    {
+        const std::string& said;
+        const char* expected;
+    } cases[] = {
+        {atStart, "udev: available"},
+        {atStart, "USB device zel-mock-1-1 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial U7734\n"},
+        {atStart, "USB device zel-mock-1-2 (1209:0001): does not count: udev does not give it "
+                  "ID_ZEL_MERIDAN=1"},
+        {atStart, "USB device zel-mock-1-3 (1209:0001): not a USB device but a part of one"},
+        {atStart, "USB device zel-mock-1-4 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces\n"},
+        {atStart, "USB device zel-mock-1-5 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), no serial number"},
+        {plugged, "USB device zel-mock-1-6 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial U7736\n"},
+        {unplugged, "USB device zel-mock-1-6"},
+        {unplugged, ": removed\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(c.said.find(c.expected), std::string::npos) << c.expected << "\nin:\n" << c.said;
+}
+
+TEST(UsbUnavailable, DiagnosticsSayWhy)
+{
+    {
+        const MockUsb bed;
+        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+    }
+    const TempFolder runtime;
+    const char* saved = std::getenv("UMOCKDEV_DIR");
+    const std::string restore = saved ? saved : "";
+    setenv("UMOCKDEV_DIR", (runtime.Path() + "/no-such-bed").c_str(), 1);
+    {
+        const Listening listening;
+        UsbInstruments instruments;
+        EXPECT_FALSE(instruments.Open());
+        const std::string said = TakeSaid();
+        EXPECT_EQ(said.rfind("udev: not available (", 0), 0u) << said;
+        EXPECT_NE(said.find("only the simulated instrument is seen\n"), std::string::npos) << said;
+    }
+    if (saved)
+        setenv("UMOCKDEV_DIR", restore.c_str(), 1);
+    else
+        unsetenv("UMOCKDEV_DIR");
 }
 
 // No udev to speak of: the preload points it at a test bed folder that does not exist.
