@@ -41,8 +41,9 @@ public:
     // connection is decided again (see above).
     Decision OnProcessEnded(int pid, int status);
 
-    // The longest a notifier takes from giving up its lock to its end.
-    static const long long ClosingMs = 2000;
+    // The longest a notifier takes from giving up its lock to its end (tens of milliseconds as
+    // a rule), and less than anyone takes to see a window that came up and dismiss it.
+    static constexpr long long ClosingMs = 1000;
 
     // The notifier this agent started and that has not ended yet; -1 when there is none.
     int GetStartedPid() const { return m_startedPid; }
