@@ -43,11 +43,10 @@ void EnlargeReceiveBuffer(int fd)
             limit = 0;
         std::fclose(file);
     }
+    const int size = limit >= wanted ? wanted : static_cast<int>(limit);
     // The kernel doubles what it is given, for its own bookkeeping.
-    if (limit <= 0 || limit >= wanted || 2 * limit <= current)
-        return;
-    const int size = static_cast<int>(limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    if (size > 0 && 2 * static_cast<long>(size) > current)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 void SayUnavailable(const char* what, int error)
@@ -127,17 +126,19 @@ bool UsbInstruments::Open()
     }
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
     const char* failed = m_monitor ? nullptr : "no monitor of udev's announcements";
+    int error = errno;
     if (m_monitor &&
         (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
          udev_monitor_enable_receiving(m_monitor) < 0))
     {
         failed = "udev's announcements cannot be received";
+        error = errno;
         udev_monitor_unref(m_monitor);
         m_monitor = nullptr;
     }
     if (!m_monitor)
     {
-        SayUnavailable(failed, errno);
+        SayUnavailable(failed, error);
         udev_unref(m_udev);
         m_udev = nullptr;
         return false;
