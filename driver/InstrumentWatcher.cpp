@@ -1,5 +1,7 @@
 #include "driver/InstrumentWatcher.h"
 
+#include "driver/Diagnostics.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -182,7 +184,10 @@ void InstrumentWatcher::Run()
         if (fds[2].revents & (POLLIN | POLLERR))
             LookAtUsb();
         else if (fds[2].revents & (POLLHUP | POLLNVAL))
+        {
             fds[2].fd = -1;
+            Diagnostics::Say("udev: its monitor has gone; USB devices are no longer followed");
+        }
     }
 }
 
