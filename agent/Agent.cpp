@@ -6,7 +6,7 @@
 
 #include <string>
 
-Agent::Agent(AgentHost& host) : m_host(host), m_startedPid(-1) {}
+Agent::Agent(AgentHost& host) : m_host(host), m_startedPid(-1), m_unshownSince(-1) {}
 
 Agent::Decision Agent::OnStart(bool connected)
 {
@@ -29,10 +29,10 @@ Agent::Decision Agent::OnDisconnected()
     return Decision::Ignored;
 }
 
-void Agent::OnProcessEnded(int pid, int status)
+Agent::Decision Agent::OnProcessEnded(int pid, int status)
 {
     if (pid != m_startedPid)
-        return;
+        return Decision::Ignored;
     m_startedPid = -1;
     std::string how;
     if (WIFEXITED(status))
@@ -42,6 +42,22 @@ void Agent::OnProcessEnded(int pid, int status)
     else
         how = "";
     m_host.Log("notifier " + std::to_string(pid) + " ended " + how);
+
+    const long long since = m_unshownSince;
+    m_unshownSince = -1;
+    if (since < 0)
+        return Decision::Ignored;
+    if (m_host.NowMs() - since > ClosingMs)
+    {
+        m_host.Log("it was starting when the instrument was last connected, and showed that");
+        return Decision::Ignored;
+    }
+    if (!m_host.IsInstrumentConnected())
+    {
+        m_host.Log("the instrument connected while it closed is gone again, nothing to do");
+        return Decision::Ignored;
+    }
+    return Consider("instrument connected while the notifier closed");
 }
 
 Agent::Decision Agent::Consider(const char* reason)
@@ -50,8 +66,18 @@ Agent::Decision Agent::Consider(const char* reason)
     // The cheapest answers first: the file is read only when a start is really in question.
     if (m_startedPid >= 0)
     {
+        // Holding the lock, it comes forward on its own; without it, it is starting (and will
+        // show this) or closing (and will not): known once it ends.
+        if (m_host.IsNotifierRunning())
+        {
+            m_unshownSince = -1;
+            m_host.Log(what + "the notifier " + std::to_string(m_startedPid) +
+                       " started earlier shows it, nothing started");
+            return Decision::AlreadyRunning;
+        }
+        m_unshownSince = m_host.NowMs();
         m_host.Log(what + "the notifier " + std::to_string(m_startedPid) +
-                   " started earlier still runs, nothing started");
+                   " started earlier still runs, decided again if it ends soon");
         return Decision::StillStarting;
     }
     if (m_host.IsNotifierRunning())

@@ -1,10 +1,12 @@
 #include "agent/SystemHost.h"
 
+#include "driver/MeridanDriver.h"
 #include "platform/ProcessStart.h"
 #include "settings/NotifierSettings.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -15,9 +17,22 @@ const char* const NotifierName = "zel-meridan";
 
 } // namespace
 
+namespace
+{
+
+void SayDriverLine(const char* line)
+{
+    std::fprintf(stderr, "zel-meridan-agent: driver: %s\n", line);
+}
+
+} // namespace
+
 SystemHost::SystemHost(std::string notifier, bool verbose)
     : m_notifier(std::move(notifier)), m_verbose(verbose)
 {
+    // Before the driver starts, so that its first look at udev is told too.
+    if (verbose)
+        I1_SetDiagnosticHandler(SayDriverLine);
 }
 
 bool SystemHost::ShowInFuture()
@@ -33,6 +48,18 @@ bool SystemHost::IsNotifierRunning()
 int SystemHost::StartNotifier()
 {
     return Platform::StartProcess({m_notifier}, Platform::ProcessLink::Child);
+}
+
+bool SystemHost::IsInstrumentConnected()
+{
+    return I1_IsConnected() == I1_OK;
+}
+
+long long SystemHost::NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void SystemHost::Log(const std::string& line)

@@ -12,7 +12,8 @@ class SystemHost : public AgentHost
 {
 public:
     // `notifier`: the full path of the notifier's executable. With `verbose`, Log writes each
-    // line to standard error; otherwise nothing is written.
+    // line to standard error, and so does the driver with what it finds (udev, USB devices);
+    // otherwise nothing is written.
     SystemHost(std::string notifier, bool verbose);
 
     bool ShowInFuture() override;
@@ -21,6 +22,8 @@ public:
     // Platform::StartProcess's guarantees (the agent blocks the signals it waits for; the
     // notifier gets none blocked). The agent reaps it.
     int StartNotifier() override;
+    bool IsInstrumentConnected() override;
+    long long NowMs() override;
     void Log(const std::string& line) override;
 
     // The notifier beside the running executable (both live in the bundle's Contents/MacOS);

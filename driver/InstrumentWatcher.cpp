@@ -1,5 +1,7 @@
 #include "driver/InstrumentWatcher.h"
 
+#include "driver/Diagnostics.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -178,10 +180,14 @@ void InstrumentWatcher::Run()
             LookAtSimulator();
         else if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
             fds[1].fd = -1;
-        if (fds[2].revents & POLLIN)
+        // An overflow of udev's monitor shows as POLLERR: reading it tells of the loss.
+        if (fds[2].revents & (POLLIN | POLLERR))
             LookAtUsb();
-        else if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
+        else if (fds[2].revents & (POLLHUP | POLLNVAL))
+        {
             fds[2].fd = -1;
+            Diagnostics::Say("udev: its monitor has gone; USB devices are no longer followed");
+        }
     }
 }
 

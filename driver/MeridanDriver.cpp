@@ -1,5 +1,6 @@
 #include "driver/MeridanDriver.h"
 
+#include "driver/Diagnostics.h"
 #include "driver/SimDriver.h"
 
 namespace
@@ -70,6 +71,12 @@ int32_t I1_GetTriStimulus(I1_Cell cells[3], int32_t index)
 int32_t I1_GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index)
 {
     return Driver().GetDensities(cells, extra, index);
+}
+
+void I1_SetDiagnosticHandler(I1_DiagnosticHandler handler)
+{
+    // Without the driver: set first, it is in force when the driver starts.
+    Diagnostics::SetHandler(handler);
 }
 
 int32_t I1_KeyPressed(void)

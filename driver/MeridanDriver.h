@@ -61,6 +61,13 @@ I1_API int32_t I1_GetSpectrum(I1_Cell cells[36], int32_t index);
 I1_API int32_t I1_GetTriStimulus(I1_Cell cells[3], int32_t index);
 I1_API int32_t I1_GetDensities(I1_Cell cells[4], int32_t* extra, int32_t index);
 
+// Not an instrument operation: this driver's own report of how it finds the instrument (udev,
+// each USB device it looks at and why it counts or not), one line of text per call, on the
+// caller's thread or the driver's own. Null, the default, says nothing. May be set before any
+// other call, and is then in force from the driver's start.
+typedef void (*I1_DiagnosticHandler)(const char* line);
+I1_API void I1_SetDiagnosticHandler(I1_DiagnosticHandler handler);
+
 I1_API int32_t I1_KeyPressed(void);
 I1_API int32_t I1_GetPosition(int32_t a, int32_t b);
 I1_API int32_t I1_SetPosition(int32_t a, int32_t b);

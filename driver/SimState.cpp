@@ -1,6 +1,7 @@
 #include "driver/SimState.h"
 
 #include "driver/MeridanDriver.h"
+#include "driver/SerialCharacters.h"
 
 #include <charconv>
 #include <sstream>
@@ -53,26 +54,6 @@ bool NextCodePoint(const std::string& text, size_t& i, uint32_t& cp)
         return false;
     i += length;
     return true;
-}
-
-// Characters that change how the text around them is shown without showing themselves: format
-// characters (bidirectional controls, zero-width spaces and joiners, tags) and the line and
-// paragraph separators. A serial holding one could pose as another.
-bool IsInvisible(uint32_t cp)
-{
-    static const uint32_t Ranges[][2] = {
-        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-        {0xE0020, 0xE007F}};
-    for (const auto& range : Ranges)
-    {
-        if (cp >= range[0] && cp <= range[1])
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -219,6 +200,7 @@ bool IsValidSerial(const std::string& serial, std::string& why)
         return false;
     }
     size_t characters = 0;
+    bool shown = false;
     for (size_t i = 0; i < serial.size(); ++characters)
     {
         uint32_t cp = 0;
@@ -227,16 +209,28 @@ bool IsValidSerial(const std::string& serial, std::string& why)
             why = "the serial number is not valid UTF-8";
             return false;
         }
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+        switch (SerialCharacters::Classify(cp))
         {
+        case SerialCharacters::Kind::Shown:
+            shown = true;
+            break;
+        case SerialCharacters::Kind::Space:
+            break;
+        case SerialCharacters::Kind::Control:
             why = "the serial number contains a control character";
             return false;
-        }
-        if (IsInvisible(cp))
-        {
+        case SerialCharacters::Kind::Invisible:
             why = "the serial number contains an invisible or direction-changing character";
             return false;
+        case SerialCharacters::Kind::NoGlyph:
+            why = "the serial number contains a private-use or unassigned character";
+            return false;
         }
+    }
+    if (!shown)
+    {
+        why = "the serial number is only spaces";
+        return false;
     }
     if (characters > MaxSerialCharacters)
     {

@@ -43,8 +43,8 @@ struct SimState
     static bool Parse(const std::string& text, SimState& state);
 };
 
-// A serial number is 1 to 64 characters of well-formed UTF-8 without control characters, format
-// characters (bidirectional controls among them) or line and paragraph separators. On
-// false, `why` says what is wrong in a short phrase. The UTF-8 is checked by a decoder of the
-// driver's own: it stands in for a foreign library, which shares no code with the program.
+// A serial number is 1 to 64 characters of well-formed UTF-8, each one that shows itself or a
+// space, and not only spaces (SerialCharacters). On false, `why` says what is wrong in a short
+// phrase. The UTF-8 is checked by a decoder of the driver's own: it stands in for a foreign
+// library, which shares no code with the program.
 bool IsValidSerial(const std::string& serial, std::string& why);

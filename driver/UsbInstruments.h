@@ -28,11 +28,15 @@ public:
     // The monitor's descriptor, readable when udev has something to announce; -1 when closed.
     int Fd() const;
     // Takes in every pending announcement without waiting; true when the instruments changed.
+    // When announcements were lost (the monitor's buffer overflowed, or a receive failed), it
+    // enumerates again, so the instruments are right afterwards.
     bool Receive();
     // The serial of the first instrument in the order of their system paths; nullopt when none.
     std::optional<std::string> First() const;
 
 private:
+    // Replaces the instruments by those udev lists now; true when that changed them.
+    bool Enumerate();
     // Enters or removes one device; true when that changed the instruments.
     bool Take(udev_device* device, bool removed);
 

@@ -6,9 +6,10 @@
 namespace Platform
 {
 
-// The desktop's preferred languages, most wanted first, as the toolkit reports them (for
-// example "de_DE" or "pt_BR"). False, and `languages` untouched, when the desktop states no
-// preference (an empty answer).
+// The desktop's preferred languages, most wanted first (for example "de_DE" or "pt_BR"), in
+// gettext's order: those of LANGUAGE, then the locale's own (LC_ALL, else LC_MESSAGES, else
+// LANG); in the C or POSIX locale (or none) English alone, LANGUAGE ignored. False, and
+// `languages` untouched, when the desktop states no preference (an empty answer).
 bool GetPreferredLanguages(wxArrayString& languages);
 
 } // namespace Platform

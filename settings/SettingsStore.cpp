@@ -48,11 +48,13 @@ std::string HomeFolder()
     return std::string();
 }
 
-// The per-user folder of configuration files, as the desktop's base-directory rules name it.
+// The per-user folder of configuration files, as the desktop's base-directory rules name it: a
+// relative XDG_CONFIG_HOME is ignored like an empty one (it would name a folder that moves with
+// the working folder).
 std::string UserFolder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config)
+    if (config && config[0] == '/')
         return config;
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.config";

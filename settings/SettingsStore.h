@@ -1,6 +1,6 @@
 // One named per-user settings file, opened for the span of one operation: construct it where a
 // value is needed, read or write, let it go. The file is "$XDG_CONFIG_HOME/<name>.conf" (by
-// default "~/.config/<name>.conf"), UTF-8 text, one "key=value" line per entry; a system-wide
+// default, and when that path is not absolute, "~/.config/<name>.conf"), UTF-8 text, one "key=value" line per entry; a system-wide
 // "/etc/<name>.conf" is read as well, below the user's, but never written.
 //
 // Reads never fail: a file that is missing or not usable, or a missing key, gives the default. A

@@ -221,6 +221,8 @@ void Language::Install()
     // given back is loaded again rather than kept.
     auto* translations = new wxTranslations;
     translations->SetLanguage(m_canonicalName);
+    // The toolkit's own texts (its stock buttons and dialogs) in the same language.
+    translations->AddStdCatalog();
     for (const wxString& domain : m_domains)
         translations->AddCatalog(domain);
     wxTranslations::Set(translations);

@@ -104,14 +104,27 @@ wxFont LineFont(size_t index, int pointSize)
     return Helper::MakeFont(pointSize, index < BoldLines ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
 }
 
-// A key that types something closes the splash, as a character would, and so do Escape and
-// Return; a modifier pressed alone, a function or a cursor key does not.
+// Any key closes the splash but a modifier or lock key pressed alone: that is the start of a
+// shortcut or a change of mode, not a key meant for the box. A key the toolkit has no code for
+// (AltGr and the like among them) counts as a modifier unless it types something.
 bool ClosesTheSplash(const wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+    switch (event.GetKeyCode())
+    {
+    case WXK_SHIFT:
+    case WXK_ALT:
+    case WXK_CONTROL:
+    case WXK_WINDOWS_LEFT:
+    case WXK_WINDOWS_RIGHT:
+    case WXK_CAPITAL:
+    case WXK_NUMLOCK:
+    case WXK_SCROLL:
+        return false;
+    case WXK_NONE:
+        return event.GetUnicodeKey() != WXK_NONE;
+    default:
         return true;
-    return event.GetUnicodeKey() != WXK_NONE;
+    }
 }
 
 } // namespace

@@ -28,11 +28,15 @@ public:
         ++starts;
         return failStart ? -1 : nextPid++;
     }
+    bool IsInstrumentConnected() override { return connected; }
+    long long NowMs() override { return now; }
     void Log(const std::string& line) override { lines.push_back(line); }
 
     bool show = true;
     bool running = false;
     bool failStart = false;
+    bool connected = true;
+    long long now = 1000;
     int nextPid = 100;
     int starts = 0;
     int settingsReads = 0;
@@ -151,7 +155,54 @@ TEST(Agent, OnlyItsOwnNotifierEndingAllowsTheNextStart)
     ASSERT_EQ(agent.OnConnected(), Decision::Started);
     agent.OnProcessEnded(agent.GetStartedPid() + 1, ExitStatus(0));
     EXPECT_EQ(agent.OnConnected(), Decision::StillStarting);
-    agent.OnProcessEnded(agent.GetStartedPid(), ExitStatus(0));
+    host.now += Agent::ClosingMs + 1;
+    EXPECT_EQ(agent.OnProcessEnded(agent.GetStartedPid(), ExitStatus(0)), Decision::Ignored);
     EXPECT_EQ(agent.OnConnected(), Decision::Started);
     EXPECT_EQ(host.starts, 2);
+}
+
+// A connection while the notifier it started runs without its lock: closing (it ends soon) or
+// starting (it lives on, and showed the connection).
+TEST(Agent, ConnectionWhileItsNotifierHasNoLockIsDecidedAgainIfItEndsSoon)
+{
+    struct Lifetime
+    {
+        const char* name;
+        // Whether the notifier holds its lock at a second connection after the first.
+        bool lockedLater;
+        long long endsAfterMs;
+        bool connectedAtEnd;
+        bool showAtEnd;
+        Decision atEnd;
+        int starts;
+    };
+    const Lifetime cases[] = {
+        {"closing, still connected", false, 10, true, true, Decision::Started, 2},
+        {"closing, at the limit", false, Agent::ClosingMs, true, true, Decision::Started, 2},
+        {"closing, unplugged again", false, 10, false, true, Decision::Ignored, 1},
+        {"closing, unticked in it", false, 10, true, false, Decision::NotWanted, 1},
+        {"starting: it lived on", false, Agent::ClosingMs + 1, true, true, Decision::Ignored, 1},
+        {"starting: seen with its lock later", true, 10, true, true, Decision::Ignored, 1},
+    };
+    for (const Lifetime& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        Agent agent(host);
+        ASSERT_EQ(agent.OnConnected(), Decision::Started);
+        const int pid = agent.GetStartedPid();
+        EXPECT_EQ(agent.OnConnected(), Decision::StillStarting);
+        if (c.lockedLater)
+        {
+            host.running = true;
+            EXPECT_EQ(agent.OnConnected(), Decision::AlreadyRunning);
+            host.running = false;
+        }
+        host.now += c.endsAfterMs;
+        host.connected = c.connectedAtEnd;
+        host.show = c.showAtEnd;
+        EXPECT_EQ(agent.OnProcessEnded(pid, ExitStatus(0)), c.atEnd);
+        EXPECT_EQ(host.starts, c.starts);
+        EXPECT_EQ(agent.GetStartedPid() >= 0, c.starts == 2);
+    }
 }

@@ -80,6 +80,31 @@ TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
                      "11"},
          "invisible or direction-changing"},
         {{"connect", "4711\xf3\xa0\x81\x81"}, "invisible or direction-changing"},
+        // Default-ignorable: combining grapheme joiner, a variation selector, the Hangul
+        // fillers, a Mongolian variation selector, a variation selector supplement.
+        {{"connect", "47\xcd\x8f"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "4711\xef\xb8\x80"}, "invisible or direction-changing"},
+        {{"connect", "47\xe3\x85\xa4"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "\xe1\x85\x9f"
+                     "4711"},
+         "invisible or direction-changing"},
+        {{"connect", "47\xe1\xa0\x8b"
+                     "11"},
+         "invisible or direction-changing"},
+        {{"connect", "4711\xf3\xa0\x84\x80"}, "invisible or direction-changing"},
+        // Private use (BMP and plane 15), unassigned, a noncharacter: empty boxes at best.
+        {{"connect", "47\xee\x80\x80"}, "private-use or unassigned"},
+        {{"connect", "47\xf3\xb0\x80\x80"}, "private-use or unassigned"},
+        {{"connect", "47\xcd\xb8"}, "private-use or unassigned"},
+        {{"connect", "47\xef\xb7\x90"}, "private-use or unassigned"},
+        {{"connect", " "}, "only spaces"},
+        {{"connect", "    "}, "only spaces"},
+        {{"connect", "\xc2\xa0\xc2\xa0"}, "only spaces"},
+        {{"connect", " \xe2\x80\xaf\xe3\x80\x80"}, "only spaces"},
         {{"connect", std::string(65, '7')}, "longer than 64 characters"},
         {{"connect", std::string(64, '7') + "\xc3\xbc"}, "longer than 64 characters"},
         {{"connect", "4712", "4713"}, "too many arguments"},
@@ -124,7 +149,11 @@ TEST(MeridanSim, Connect_AcceptsSerialsAtTheLimits)
           std::string("47\xe2\x80\xa7"
                       "11"),
           std::string("47\xe2\x80\xb0"), std::string("47\xc2\xae"),
-          std::string("\xe6\x9d\xb1\xe4\xba\xac")})
+          std::string("\xe6\x9d\xb1\xe4\xba\xac"),
+          // Spaces among shown characters, and the last characters assigned before a gap.
+          std::string(" 4711 "), std::string("47\xc2\xa0"
+                                              "11"),
+          std::string("47\xcd\xb7"), std::string("\xf0\x9f\xab\xb8")})
     {
         SCOPED_TRACE(serial);
         const SimResult r = RunSim({"connect", serial});

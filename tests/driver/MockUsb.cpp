@@ -24,6 +24,11 @@ std::string MockUsb::Dir() const
     return result;
 }
 
+std::string MockUsb::KernelName(const std::string& name)
+{
+    return "zel-mock-" + name;
+}
+
 std::string MockUsb::Add(const Device& device)
 {
     // The identifiers our udev rule marks; the marker itself is what the driver looks for.
@@ -46,7 +51,10 @@ std::string MockUsb::Add(const Device& device)
         properties.push_back(device.serial.c_str());
     }
     properties.push_back(nullptr);
-    gchar* syspath = umockdev_testbed_add_devicev(m_bed, "usb", device.name.c_str(), nullptr,
+    // libudev reads the machine's own database (/run/udev/data) even under the preload, by the
+    // device's kernel name: a name no kernel gives a USB device finds no entry of the host's.
+    const std::string kernelName = KernelName(device.name);
+    gchar* syspath = umockdev_testbed_add_devicev(m_bed, "usb", kernelName.c_str(), nullptr,
                                                   const_cast<gchar**>(attributes),
                                                   const_cast<gchar**>(properties.data()));
     std::string result = syspath ? syspath : "";

@@ -25,7 +25,8 @@ public:
     // What a device added by Add is.
     struct Device
     {
-        // The bus name, e.g. "1-1": also its place in the instruments' order.
+        // The bus name, e.g. "1-1": also its place in the instruments' order. The device's
+        // kernel name is KernelName(name), one no host has.
         std::string name;
         // Empty: no ID_SERIAL_SHORT at all.
         std::string serial;
@@ -37,6 +38,9 @@ public:
     std::string Add(const Device& device);
     // Announces the device's removal ("remove") and removes it.
     void Remove(const std::string& syspath);
+
+    // The kernel name of a device added with the bus name `name`.
+    static std::string KernelName(const std::string& name);
 
 private:
     _UMockdevTestbed* m_bed;

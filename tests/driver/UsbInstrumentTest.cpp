@@ -4,6 +4,7 @@
 #include "tests/driver/Recorder.h"
 #include "tests/driver/SimCommand.h"
 
+#include "driver/Diagnostics.h"
 #include "driver/MeridanDriver.h"
 #include "driver/SimDriver.h"
 #include "driver/SimStateFolder.h"
@@ -11,8 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +127,14 @@ TEST_F(UsbInstrument, Enumeration_FindsOnlyMarkedUsbDevicesAndOnlyValidSerials)
           true, "usb_device"},
          ""},
         {"a serial that is not UTF-8", {"1-1", "U77\xff", true, "usb_device"}, ""},
+        {"a serial with a combining grapheme joiner",
+         {"1-1",
+          "47\xcd\x8f"
+          "11",
+          true, "usb_device"},
+         ""},
+        {"a serial of no-break spaces", {"1-1", "\xc2\xa0\xc2\xa0", true, "usb_device"}, ""},
+        {"a serial of private use", {"1-1", "\xee\x80\x80", true, "usb_device"}, ""},
         {"a serial too long", {"1-1", std::string(65, '7'), true, "usb_device"}, ""},
     };
     for (const Case& c : cases)
@@ -281,6 +298,159 @@ TEST_F(UsbInstrument, WithSimulator_MeasuringWorksAgainOnceTheUsbInstrumentIsGon
     EXPECT_EQ(driver.GetNumberOfAvailableSamples(), 1);
     I1_Cell cells[36] = {};
     EXPECT_EQ(driver.GetSpectrum(cells, 0), I1_OK);
+}
+
+// A monitor whose receive fails, as one that overflowed does (ENOBUFS): what was lost before it,
+// here a removal and an addition, is found by enumerating again.
+TEST_F(UsbInstrument, ReceiveError_EnumeratesAgain)
+{
+    const std::string gone = m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    UsbInstruments instruments;
+    ASSERT_TRUE(instruments.Open());
+    ASSERT_EQ(instruments.First(), "U7734");
+    m_bed->Remove(gone);
+    m_bed->Add({"1-2", "A2", true, "usb_device"});
+    // Both announcements are lost, as if the kernel had found no room for them.
+    pollfd announced = {instruments.Fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&announced, 1, 5000), 1);
+    char message[16384];
+    while (::recv(instruments.Fd(), message, sizeof message, MSG_DONTWAIT) >= 0)
+    {
+    }
+    EXPECT_FALSE(instruments.Receive()) << "nothing is left to read";
+
+    // A datagram socket told its peer is gone has an error pending for its next receive.
+    const int failing = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(failing, 0);
+    sockaddr_in nobody{};
+    nobody.sin_family = AF_INET;
+    nobody.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof nobody;
+    // A port just freed is one no one listens on.
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&nobody), sizeof nobody), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&nobody), &length), 0);
+    ::close(probe);
+    ASSERT_EQ(::connect(failing, reinterpret_cast<sockaddr*>(&nobody), sizeof nobody), 0);
+    ASSERT_EQ(::send(failing, "x", 1, 0), 1);
+    pollfd wait = {failing, POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 5000), 1);
+    ASSERT_TRUE(wait.revents & POLLERR);
+    ASSERT_GE(::dup2(failing, instruments.Fd()), 0);
+    ::close(failing);
+
+    EXPECT_TRUE(instruments.Receive());
+    EXPECT_EQ(instruments.First(), "A2");
+}
+
+namespace
+{
+
+std::mutex g_saidMutex;
+std::vector<std::string> g_said;
+
+void Hear(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_saidMutex);
+    g_said.push_back(line);
+}
+
+// Everything said since the previous call, one line each.
+std::string TakeSaid()
+{
+    std::lock_guard<std::mutex> lock(g_saidMutex);
+    std::string all;
+    for (const std::string& line : g_said)
+        all += line + "\n";
+    g_said.clear();
+    return all;
+}
+
+struct Listening
+{
+    Listening() { Diagnostics::SetHandler(Hear); }
+    ~Listening()
+    {
+        Diagnostics::SetHandler(nullptr);
+        TakeSaid();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbInstrument, Diagnostics_SayWhyEachDeviceCountsOrNot)
+{
+    m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    m_bed->Add({"1-2", "K1", false, "usb_device"});
+    m_bed->Add({"1-3", "U7735", true, "usb_interface"});
+    m_bed->Add({"1-4", "\xc2\xa0", true, "usb_device"});
+    m_bed->Add({"1-5", "", true, "usb_device"});
+    const Listening listening;
+    UsbInstruments instruments;
+    ASSERT_TRUE(instruments.Open());
+    const std::string atStart = TakeSaid();
+    // Each announcement is looked at as it comes.
+    const auto announced = [&](const std::function<void()>& change)
+    {
+        change();
+        pollfd wait = {instruments.Fd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&wait, 1, 5000), 1);
+        instruments.Receive();
+        return TakeSaid();
+    };
+    std::string added;
+    const std::string plugged = announced(
+        [&] {
+            added = m_bed->Add({"1-6", "U7736", true, "usb_device"});
+        });
+    const std::string unplugged = announced([&] { m_bed->Remove(added); });
+
+    const struct
+    {
+        const std::string& said;
+        const char* expected;
+    } cases[] = {
+        {atStart, "udev: available"},
+        {atStart, "USB device zel-mock-1-1 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial U7734\n"},
+        {atStart, "USB device zel-mock-1-2 (1209:0001): does not count: udev does not give it "
+                  "ID_ZEL_MERIDAN=1"},
+        {atStart, "USB device zel-mock-1-3 (1209:0001): not a USB device but a part of one"},
+        {atStart, "USB device zel-mock-1-4 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces\n"},
+        {atStart, "USB device zel-mock-1-5 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), no serial number"},
+        {plugged, "USB device zel-mock-1-6 (1209:0001): counts as the instrument "
+                  "(ID_ZEL_MERIDAN=1), serial U7736\n"},
+        {unplugged, "USB device zel-mock-1-6"},
+        {unplugged, ": removed\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(c.said.find(c.expected), std::string::npos) << c.expected << "\nin:\n" << c.said;
+}
+
+TEST(UsbUnavailable, DiagnosticsSayWhy)
+{
+    {
+        const MockUsb bed;
+        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+    }
+    const TempFolder runtime;
+    const char* saved = std::getenv("UMOCKDEV_DIR");
+    const std::string restore = saved ? saved : "";
+    setenv("UMOCKDEV_DIR", (runtime.Path() + "/no-such-bed").c_str(), 1);
+    {
+        const Listening listening;
+        UsbInstruments instruments;
+        EXPECT_FALSE(instruments.Open());
+        const std::string said = TakeSaid();
+        EXPECT_EQ(said.rfind("udev: not available (", 0), 0u) << said;
+        EXPECT_NE(said.find("only the simulated instrument is seen\n"), std::string::npos) << said;
+    }
+    if (saved)
+        setenv("UMOCKDEV_DIR", restore.c_str(), 1);
+    else
+        unsetenv("UMOCKDEV_DIR");
 }
 
 // No udev to speak of: the preload points it at a test bed folder that does not exist.

@@ -10,15 +10,16 @@ readonly WINDOW_SECONDS=${ZEL_AGENT_WINDOW_SECONDS:-1}
 notifier="$(dirname "$(readlink -f "$ZEL_AGENT")")/zel-meridan"
 readonly notifier
 
-# The notifier processes of this test, one pid a line.
+# The notifier processes of this test, one pid a line. The executable is compared by the shell
+# itself (-ef: the same file): a command per process of a busy machine made each call take most of
+# a second.
 notifier_pids()
 {
-    local entry pid
+    local entry
     for entry in /proc/[0-9]*; do
-        pid=${entry#/proc/}
-        [ "$(readlink "$entry/exe" 2>/dev/null)" = "$notifier" ] || continue
+        [[ "$entry/exe" -ef "$notifier" ]] || continue
         tr '\0' '\n' <"$entry/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
-            echo "$pid"
+            echo "${entry#/proc/}"
     done
     return 0
 }

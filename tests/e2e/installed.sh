@@ -66,13 +66,13 @@ driver=$(ldd "$executable" | sed -n 's/^[[:space:]]*libMeridan\.so => \(.*\) (0x
 pass_case "the installed program loads its driver from its bundle"
 
 # Started through the desktop entry, as a desktop would (gtk-launch reads its Exec line), in
-# French, from another folder, under strace to see which files it reads. The program is not
+# French (LANGUAGE counts only outside the C locale), from another folder, under strace to see which files it reads. The program is not
 # the sandbox's first process (strace and gtk-launch are): it is found by its window.
 # LeakSanitizer cannot work under strace.
 trace="$work/trace"
 cd "$work"
 start_program "XDG_DATA_DIRS=$ZEL_PREFIX/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
-    LANGUAGE=fr "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" \
+    LC_ALL= LANG=C.UTF-8 LANGUAGE=fr "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" \
     -- strace -f -qq -s 4096 -e trace=openat,execve -o "$trace" gtk-launch "$app_id"
 launched_pid=""
 for _ in $(seq 1 $((START_TIMEOUT * 10))); do
@@ -118,7 +118,7 @@ pass_case "started through its desktop entry, it reads its catalogue and its ver
 # Started by its bare name from PATH, from another folder: still French (Alt+A opens the
 # French Help menu, "&Aide").
 cd /
-start_program "PATH=$ZEL_PREFIX/bin:$PATH" LANGUAGE=fr -- zel-meridan
+start_program "PATH=$ZEL_PREFIX/bin:$PATH" LC_ALL= LANG=C.UTF-8 LANGUAGE=fr -- zel-meridan
 wait_for_window
 [ "$(readlink -f "/proc/$app_pid/exe")" = "$(readlink -f "$executable")" ] ||
     problem "zel-meridan started $(readlink -f "/proc/$app_pid/exe")"
@@ -127,7 +127,7 @@ pass_case "zel-meridan from PATH starts the installed program in French"
 stop_program
 
 # Its About box, which shows the version, is the built program's, pixel for pixel.
-start_program LANGUAGE=fr -- "$ZEL_BUILT_PROGRAM"
+start_program LC_ALL= LANG=C.UTF-8 LANGUAGE=fr -- "$ZEL_BUILT_PROGRAM"
 wait_for_window
 open_about_box
 /usr/bin/import -window "$about" "png:$work/about-built.png"

@@ -27,7 +27,8 @@ menu_is_open() { popup_menu >/dev/null; }
 look_at()
 {
     local language=$1 opening=$2 other=$3 menu
-    start_program "LANGUAGE=$language" -- "${command[@]}"
+    # LANGUAGE counts only outside the C locale.
+    start_program LC_ALL= LANG=C.UTF-8 "LANGUAGE=$language" -- "${command[@]}"
     wait_for_window
     focus_window
     screenshot "$work/$language.png"

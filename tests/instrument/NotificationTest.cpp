@@ -18,14 +18,6 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
-
-// Long enough for a worker to have posted what it was going to post.
-const int QuietMs = 200;
-
-} // namespace
-
 class NotificationTest : public ::testing::Test
 {
 protected:
@@ -38,6 +30,14 @@ protected:
     void TearDown() override { wxTheApp->SetActive(false, nullptr); }
 
     static void Notify(int32_t code) { RecordingDriver::Get().Notify(code); }
+
+    // The fake driver's Notify returns once the device has started its workers: this waits until
+    // they are done and delivers what they posted, so an event not counted then never comes.
+    static void Settle(MeridanDevice& device)
+    {
+        device.GetWorkers().WaitUntilNone();
+        wxTheApp->ProcessPendingEvents();
+    }
 
     EventCounter m_connections{wxTheApp, zelEVT_MERIDAN_CONNECTION};
     EventCounter m_buttons{wxTheApp, zelEVT_MERIDAN_BUTTON};
@@ -64,7 +64,7 @@ TEST_F(NotificationTest, ConnectAndDisconnect_EachPostOneConnectionEventToTheApp
     EXPECT_FALSE(
         static_cast<const zelMeridanConnectionEvent&>(m_connections.GetEvent(1)).IsConnected());
 
-    PumpEvents(QuietMs);
+    Settle(device);
     EXPECT_EQ(m_connections.GetCount(), 2);
     EXPECT_EQ(m_buttons.GetCount(), 0);
 }
@@ -75,7 +75,7 @@ TEST_F(NotificationTest, UnknownCodes_PostNothing)
     device.Start();
     for (int32_t code : {2, 999, -1, 1001})
         Notify(code);
-    PumpEvents(QuietMs);
+    Settle(device);
     EXPECT_EQ(m_connections.GetCount() + m_buttons.GetCount() + m_measurements.GetCount(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(NotificationTest, Button_MeasuresOnlyWhenAskedAndTheApplicationIsActive)
         ASSERT_TRUE(WaitFor(
             [&]
             { return m_buttons.GetCount() == 1 && m_measurements.GetCount() == c.measurements; }));
-        PumpEvents(QuietMs);
+        Settle(device);
         EXPECT_EQ(m_buttons.GetCount(), 1);
         EXPECT_TRUE(static_cast<const zelMeridanButtonEvent&>(m_buttons.GetEvent(0)).IsPressed());
         ASSERT_EQ(m_measurements.GetCount(), c.measurements);
@@ -133,7 +133,7 @@ TEST_F(NotificationTest, TwoDevices_EachReceiveEveryNotification)
     second.reset();
     Notify(1);
     ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 3; }));
-    PumpEvents(QuietMs);
+    Settle(first);
     EXPECT_EQ(m_connections.GetCount(), 3);
 }
 
@@ -143,8 +143,9 @@ TEST_F(NotificationTest, DestroyedDevice_ReceivesNothingAndHandlerStaysInstalled
         MeridanDevice gone;
         gone.Start();
     }
+    // With no device listed the handler starts no worker: nothing can come later.
     Notify(1000);
-    PumpEvents(QuietMs);
+    wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(m_connections.GetCount(), 0);
 
     MeridanDevice later;
@@ -262,21 +263,20 @@ TEST_F(NotificationTest, NotificationsDuringConstruction_ReachADeviceOnlyOnceSta
     std::atomic<int> hooks{0}, early{0};
     {
         SlowlyBuiltDevice device(hooks, early,
-                                 []
+                                 [&]
                                  {
                                      RecordingDriver::Get().Notify(1000);
-                                     std::this_thread::sleep_for(
-                                         std::chrono::milliseconds(QuietMs));
+                                     witness.GetWorkers().WaitUntilNone();
                                  });
         ASSERT_TRUE(WaitFor([&] { return m_connections.GetCount() == 1; }));
-        PumpEvents(QuietMs);
+        device.GetWorkers().WaitUntilNone();
         EXPECT_EQ(hooks, 0) << "a notification reached the device before it was started";
 
         device.Start();
         device.Start();
         Notify(1);
         ASSERT_TRUE(WaitFor([&] { return hooks == 1; }));
-        PumpEvents(QuietMs);
+        device.GetWorkers().WaitUntilNone();
         EXPECT_EQ(hooks, 1) << "a second start entered the device in the client list twice";
     }
 

@@ -42,7 +42,8 @@ TEST(Processes, ListsAProcessByTheWholeNameOfItsProgram)
     EXPECT_FALSE(IsListed(name));
     {
         ScopedChild child(program, {std::string(program.fn_str()), "30"});
-        EXPECT_TRUE(IsListed(name));
+        // Until its exec the child bears this program's command line.
+        EXPECT_TRUE(WaitFor([&] { return IsListed(name); }, 5000));
         // The kernel's own name is cut to 15 bytes; that is not the name a user sees.
         EXPECT_FALSE(IsListed(name.substr(0, 15)));
     }

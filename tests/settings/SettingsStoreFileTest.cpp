@@ -327,7 +327,11 @@ TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate
         {"folder not there yet", m_root / "new" / "nested", m_root / "new" / "nested", true},
         {"variable empty", fs::path(), m_root / "home" / ".config", true},
         {"variable unset", std::nullopt, m_root / "home2" / ".config", true},
+        {"variable relative", fs::path("relative"), m_root / "home3" / ".config", true},
     };
+    // A relative folder would be found from here.
+    const fs::path working = fs::current_path();
+    fs::current_path(m_root);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
@@ -347,6 +351,8 @@ TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate
             EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
         }
     }
+    EXPECT_FALSE(fs::exists(m_root / "relative"));
+    fs::current_path(working);
 }
 
 } // namespace

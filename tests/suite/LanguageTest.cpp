@@ -169,6 +169,17 @@ TEST(Language, CatalogueTranslatesEvenWithoutTheSystemsLocale)
     EXPECT_EQ(nullptr, Language::GetCurrent());
 }
 
+// The toolkit's catalogue comes from the system (package wx3.2-i18n), not from the bundle.
+TEST(Language, TheToolkitsOwnTextsFollowTheLanguage)
+{
+    TestFolder folder;
+    const wxString base = MakeResources(folder, {"fr"});
+    Language language;
+    language.Setup(List({"fr"}), base);
+    ASSERT_TRUE(language.IsSetUp());
+    EXPECT_EQ("Annuler", wxGetTranslation("Cancel"));
+}
+
 TEST(Language, ResourceFolderIsBesideTheProgramsFolder)
 {
     // This binary is <build>/tests/suite/<name>: as if <build>/tests were a bundle's Contents.

@@ -215,15 +215,17 @@ TEST_F(ModuleSplashTest, Closes_OnAClickAnywhereAndGivesTheFocusBack)
     EXPECT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 2000));
 }
 
-TEST_F(ModuleSplashTest, Closes_OnAKeyThatTypesOrEscapeOrReturnButNotOnAModifierAlone)
+TEST_F(ModuleSplashTest, Closes_OnAnyKeyButAModifierAlone)
 {
     const struct
     {
         int key;
         bool closes;
     } cases[] = {
-        {WXK_SHIFT, false}, {WXK_CONTROL, false},     {WXK_ALT, false},   {'q', true},
-        {'7', true},        {WXK_NUMPAD_ENTER, true}, {WXK_ESCAPE, true}, {WXK_RETURN, true},
+        {WXK_SHIFT, false},  {WXK_CONTROL, false},     {WXK_ALT, false},   {'q', true},
+        {'7', true},         {WXK_NUMPAD_ENTER, true}, {WXK_ESCAPE, true}, {WXK_RETURN, true},
+        {WXK_LEFT, true},    {WXK_DOWN, true},         {WXK_F1, true},     {WXK_F12, true},
+        {WXK_HOME, true},    {WXK_PAGEDOWN, true},     {WXK_DELETE, true}, {WXK_INSERT, true},
     };
     for (const auto& c : cases)
     {

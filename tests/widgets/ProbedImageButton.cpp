@@ -44,7 +44,11 @@ ProbedImageButton* ButtonTest::MakeButton(const wxBitmap& label, long style, con
 {
     m_button = new ProbedImageButton(m_panel, wxID_ANY, label, wxPoint(20, 20), size, style,
                                      "zelStaticBitmap");
-    WaitFor([this] { return m_button->IsShownOnScreen() && m_button->m_paints > 0; }, 3000);
+    // A button of no size is never painted: waiting for its paint was three seconds lost.
+    const bool painted = m_button->GetSize().GetWidth() > 0 && m_button->GetSize().GetHeight() > 0;
+    WaitFor([this, painted]
+            { return m_button->IsShownOnScreen() && (!painted || m_button->m_paints > 0); },
+            3000);
     return m_button;
 }
 
