@@ -12,14 +12,15 @@
 namespace
 {
 
-// The toolkit starts its modules once it has opened the display: the back-end choice has done
-// its work by then, and programs that this one launches must not inherit it.
+// The toolkit starts its modules once it has opened the display: the back-end and GL choices
+// have done their work by then, and programs that this one launches must not inherit them.
 class BackendPreferenceModule : public wxModule
 {
 public:
     bool OnInit() override
     {
         Platform::ForgetBackendPreference();
+        Platform::ForgetGlChoice();
         return true;
     }
     void OnExit() override {}
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
 {
     InstallAssertHandler();
     Platform::PreferX11Backend();
+    Platform::DisableGlProbe();
     // Decided before the toolkit opens the display, so that a second start shows no window.
     Platform::SingleInstance instance;
     switch (instance.Start())
