@@ -1,0 +1,27 @@
+// Between the program's small front, which asks the single-instance lock without the toolkit, and
+// the window part, which it loads only when this process is to show the window: a second start
+// then never loads the toolkit. The front calls the entry once, on the main thread, before any
+// other thread exists, and keeps what it passes alive until the entry returns.
+#pragma once
+
+namespace Platform
+{
+class SingleInstance;
+}
+
+struct GuiStart
+{
+    // The claim of the lock; requests of later starts arrive on it while it is the primary.
+    Platform::SingleInstance* instance;
+    // Takes the environment choices made for the toolkit out of the environment again, once the
+    // toolkit has read them. Runs the front's own copies, which know what the front set.
+    void (*forgetToolkitChoices)();
+};
+
+// The window part's file name, found beside the instrument driver in the bundle.
+#define ZEL_GUI_LIBRARY "libzel-meridan-gui.so"
+#define ZEL_GUI_ENTRY "ZelMeridanRunGui"
+
+// Runs the toolkit and the window to the end; returns the program's exit status.
+extern "C" int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start);
+using GuiEntryFunction = int (*)(int argc, char** argv, const GuiStart* start);
