@@ -18,7 +18,7 @@ struct GuiStart
     void (*forgetToolkitChoices)();
 };
 
-// The window part's file name, found beside the instrument driver in the bundle.
+// The window part's file name, in the bundle's Frameworks folder beside the instrument driver.
 #define ZEL_GUI_LIBRARY "libzel-meridan-gui.so"
 #define ZEL_GUI_ENTRY "ZelMeridanRunGui"
 

@@ -2,12 +2,26 @@
 #include "platform/DisplayBackend.h"
 #include "platform/SingleInstance.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace
 {
+
+// The bundle's Frameworks folder, found from this executable in the bundle's MacOS folder.
+std::string GuiLibraryPath()
+{
+    char self[PATH_MAX + 1] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, PATH_MAX);
+    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
+    const size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return path + "/../Frameworks/" ZEL_GUI_LIBRARY;
+}
 
 void ForgetToolkitChoices()
 {
@@ -34,9 +48,10 @@ int main(int argc, char** argv)
     case Platform::SingleInstance::Claim::Unavailable:
         break;
     }
-    // Found through this program's run path, beside the driver. Never unloaded: the toolkit's
-    // static objects live until the process ends.
-    void* gui = dlopen(ZEL_GUI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // Beside the driver, by its full path: a run path would depend on who calls dlopen (a
+    // sanitizer's runtime intercepts it). Never unloaded: the toolkit's static objects live
+    // until the process ends.
+    void* gui = dlopen(GuiLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto run = gui ? reinterpret_cast<GuiEntryFunction>(dlsym(gui, ZEL_GUI_ENTRY)) : nullptr;
     if (!run)
     {
