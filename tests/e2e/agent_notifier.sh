@@ -47,8 +47,9 @@ within 2 in_front || problem "the second start did not bring the first window fo
 pass_case "a zel-meridan started by hand brings the running window forward and ends with 0"
 
 # Such a start asks the running one before it loads the toolkit, and then loads nothing of it.
+# LeakSanitizer cannot work under strace.
 status=0
-strace -f -qq -e trace=openat -o "$work/second.trace" \
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=openat -o "$work/second.trace" \
     bwrap "${sandbox_args[@]}" --bind "$apps" /Applications --die-with-parent \
     "$notifier" >>"$work/by-hand.log" 2>&1 </dev/null || status=$?
 [ "$status" -eq 0 ] || problem "the traced second zel-meridan ended with $status"
