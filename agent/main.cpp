@@ -21,7 +21,7 @@
 namespace
 {
 
-const char* const kUsage =
+const char* const UsageText =
     "Usage: zel-meridan-agent [--verbose | --help | --version]\n"
     "Started at login: opens the ZEL Meridan window whenever the instrument is connected,\n"
     "unless \"Show this dialog in the future.\" is unticked or the window is already up.\n"
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)

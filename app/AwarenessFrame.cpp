@@ -207,7 +207,12 @@ void AwarenessFrame::OnSize(wxSizeEvent& event)
     // The window cannot be resized: its size changes only when the window system learns the
     // menu bar's and the frame's sizes, after which the centre it was given is off.
     if (m_centreDirection)
+    {
+        // Mapped but not yet painted, a moved window shows as one blank frame: paint it first.
+        if (IsShownOnScreen())
+            Update();
         wxFrame::DoCentre(m_centreDirection);
+    }
     event.Skip();
 }
 

@@ -1,14 +1,15 @@
 // The command line of zel-meridan, answered before the toolkit starts: --help and --version
-// print on standard output and need no display; any other argument is refused. Main thread,
-// first thing in main().
+// print on standard output and need no display; any other argument is refused. Main thread; the
+// program's front asks it through the window part's entry before it asks the single-instance
+// lock.
 #pragma once
+
+#include "app/GuiEntry.h"
 
 #include <wx/string.h>
 
 #include <iosfwd>
 
-// What main() does when AnswerCommandLine returns this: start the program.
-constexpr int StartProgram = -1;
 
 // StartProgram for an empty command line. Otherwise the exit status: 0 once --help or --version
 // (alone) has been answered on `out` (1 when `out` fails), 2 with a message on `err` for

@@ -1,78 +1,73 @@
-#include "app/AssertHandler.h"
-#include "app/AwarenessApp.h"
-#include "app/CommandLine.h"
+#include "app/GuiEntry.h"
 #include "platform/DisplayBackend.h"
-#include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
 
-#include <wx/init.h>
-#include <wx/module.h>
+#include <climits>
+#include <cstdio>
+#include <string>
 
-#include <memory>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace
 {
 
-// The toolkit starts its modules once it has opened the display: the back-end choice has done
-// its work by then, and programs that this one launches must not inherit it.
-class BackendPreferenceModule : public wxModule
+// The bundle's Frameworks folder, found from this executable in the bundle's MacOS folder.
+std::string GuiLibraryPath()
 {
-public:
-    bool OnInit() override
-    {
-        Platform::ForgetBackendPreference();
-        return true;
-    }
-    void OnExit() override {}
+    char self[PATH_MAX + 1] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, PATH_MAX);
+    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
+    const size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return path + "/../Frameworks/" ZEL_GUI_LIBRARY;
+}
 
-private:
-    wxDECLARE_DYNAMIC_CLASS(BackendPreferenceModule);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(BackendPreferenceModule, wxModule);
-
-// Set by main() for the run of the toolkit.
-Platform::SingleInstance* g_instance = nullptr;
-
-// A later start's request brings the window forward as a connection change does.
-class InstanceRequestModule : public wxModule
+// The window part, loaded once and never unloaded: the toolkit's static objects live until the
+// process ends. By its full path: a run path would depend on who calls dlopen (a sanitizer's
+// runtime intercepts it). Null, with the reason on stderr, when it cannot be loaded.
+void* LoadGui()
 {
-public:
-    bool OnInit() override
-    {
-        if (g_instance)
-        {
-            m_watch = std::make_unique<Platform::InstanceRequestWatch>(
-                *g_instance,
-                []
-                {
-                    if (AwarenessApp* app = AwarenessApp::GetInstance())
-                        app->UpdateInstrumentStatus();
-                });
-        }
-        return true;
-    }
-    void OnExit() override { m_watch.reset(); }
+    static void* gui = dlopen(GuiLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!gui)
+        std::fprintf(stderr, "zel-meridan: %s\n", dlerror());
+    return gui;
+}
 
-private:
-    std::unique_ptr<Platform::InstanceRequestWatch> m_watch;
+template <typename Function>
+Function FindInGui(const char* name)
+{
+    void* gui = LoadGui();
+    void* found = gui ? dlsym(gui, name) : nullptr;
+    if (gui && !found)
+        std::fprintf(stderr, "zel-meridan: %s\n", dlerror());
+    return reinterpret_cast<Function>(found);
+}
 
-    wxDECLARE_DYNAMIC_CLASS(InstanceRequestModule);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(InstanceRequestModule, wxModule);
+void ForgetToolkitChoices()
+{
+    Platform::ForgetBackendPreference();
+    Platform::ForgetGlChoice();
+}
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(AwarenessApp);
-
 int main(int argc, char** argv)
 {
-    if (const int status = AnswerCommandLine(argc, argv); status != StartProgram)
-        return status;
-    InstallAssertHandler();
+    // Arguments are answered (or refused) before the lock is asked: `--help` must not bring a
+    // running window forward. The answer is the window part's, without the toolkit started.
+    if (argc > 1)
+    {
+        const auto answer = FindInGui<CommandLineEntryFunction>(ZEL_COMMAND_LINE_ENTRY);
+        if (!answer)
+            return 1;
+        if (const int status = answer(argc, argv); status != StartProgram)
+            return status;
+    }
     Platform::PreferX11Backend();
-    // Decided before the toolkit opens the display, so that a second start shows no window.
+    Platform::DisableGlProbe();
+    // Decided before the toolkit is loaded at all: a second start only brings the first one's
+    // window forward, and pays for no more than the question.
     Platform::SingleInstance instance;
     switch (instance.Start())
     {
@@ -84,8 +79,9 @@ int main(int argc, char** argv)
     case Platform::SingleInstance::Claim::Unavailable:
         break;
     }
-    g_instance = &instance;
-    const int status = wxEntry(argc, argv);
-    g_instance = nullptr;
-    return status;
+    const auto run = FindInGui<GuiEntryFunction>(ZEL_GUI_ENTRY);
+    if (!run)
+        return 1;
+    const GuiStart start = {&instance, ForgetToolkitChoices};
+    return run(argc, argv, &start);
 }

@@ -6,7 +6,23 @@
 //
 //   ScreenProbe startup RUNS 'LABEL|MIN_COLOURS|PROGRAM|ARG...' ...
 //       RUNS interleaved rounds after one warm-up round; prints
-//       "startup LABEL n median p90 p99 rss_median_kB rss_p90_kB" per program.
+//       "startup LABEL n median p90 p99 rss_median_kB rss_p90_kB" per program, and for every
+//       later program A and earlier one B the quantiles of the per-round ratios A / B:
+//       "ratio A B n median p90 p99 rss_median".
+//   ScreenProbe startup-usb RUNS COUNT,... PROGRAM BASELINE      (with umockdev)
+//       The same with COUNT mocked USB devices present (one of them the instrument), for each
+//       COUNT, the program as "usb-COUNT" and the baseline as "base-COUNT".
+//   ScreenProbe fresh 'LABEL|MIN_COLOURS|PROGRAM|ARG...'
+//       The first start on this display (no warm-up), then a second one: prints
+//       "fresh LABEL first_ms first_rss_kB warm_ms warm_rss_kB".
+//   ScreenProbe second RUNS 'LABEL|MIN_COLOURS|PROGRAM|ARG...' ...
+//       Starts each program once and keeps it; then RUNS interleaved rounds of starting it
+//       again, timed from exec to the second process's end, with that process's peak memory:
+//       "second LABEL n median p90 p99 rss_median_kB" and ratio lines as for startup.
+//   ScreenProbe agent RUNS MERIDAN_SIM AGENT PROGRAM
+//       The agent running, RUNS rounds of a plug-in to the first pixels of the window the agent
+//       starts, each beside a start of PROGRAM by exec: "agent n median p90 p99" and
+//       "ratio agent exec ..." for the per-round ratio.
 //   ScreenProbe latency sim CHANGES MERIDAN_SIM PROGRAM [ARG...]
 //   ScreenProbe latency usb CHANGES PROGRAM [ARG...]     (with umockdev)
 //       CHANGES connections and disconnections with random pauses of 50-400 ms between them;
@@ -22,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <random>
@@ -47,6 +64,9 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+// The peak-memory command, beside this one.
+std::string g_peakMemory;
 
 double MillisSince(Clock::time_point start)
 {
@@ -116,6 +136,11 @@ public:
     }
 
     bool IsOk() const { return m_display && m_ok; }
+
+    // For Reset: any process's windows.
+    static constexpr pid_t AnyProcess = -1;
+    // The process owning the window last accepted.
+    pid_t Owner() const { return m_owner; }
 
     // Forgets every window watched so far; the next process's windows are watched anew.
     void Reset(pid_t pid)
@@ -212,7 +237,11 @@ private:
         if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type,
                                &format, &count, &after, &data) == Success &&
             data && count == 1 && format == 32)
-            ours = pid_t(*reinterpret_cast<unsigned long*>(data)) == m_pid;
+        {
+            const pid_t owner = pid_t(*reinterpret_cast<unsigned long*>(data));
+            ours = m_pid == AnyProcess ? owner != getpid() : owner == m_pid;
+            m_owner = owner;
+        }
         if (data)
             XFree(data);
         return ours;
@@ -224,6 +253,7 @@ private:
     Window m_root = 0;
     Atom m_pidAtom = None;
     pid_t m_pid = 0;
+    pid_t m_owner = 0;
     std::map<Window, Damage> m_damages;
 };
 
@@ -241,14 +271,74 @@ bool IsPainted(const std::vector<unsigned long>& pixels, size_t minColours)
     return lit && colours.size() >= minColours;
 }
 
+const double Missing = std::nan("");
+
 struct Program
 {
     std::string label;
     size_t minColours = 1;
     std::vector<std::string> command;
+    // "NAME=VALUE" entries added to the environment, for this program only.
+    std::vector<std::string> environment;
+    // One entry per round, Missing where the round failed.
     std::vector<double> millis;
     std::vector<double> rssKb;
 };
+
+std::vector<double> Present(const std::vector<double>& values)
+{
+    std::vector<double> present;
+    for (double value : values)
+        if (!std::isnan(value))
+            present.push_back(value);
+    return present;
+}
+
+// The quantiles of per-round ratios a / b, over the rounds where both were measured.
+void PrintRatios(const std::vector<Program>& programs)
+{
+    for (size_t a = 0; a < programs.size(); ++a)
+        for (size_t b = 0; b < a; ++b)
+        {
+            std::vector<double> times, memory;
+            const Program& x = programs[a];
+            const Program& y = programs[b];
+            for (size_t round = 0; round < x.millis.size() && round < y.millis.size(); ++round)
+            {
+                if (std::isnan(x.millis[round]) || std::isnan(y.millis[round]) ||
+                    y.millis[round] <= 0)
+                    continue;
+                times.push_back(x.millis[round] / y.millis[round]);
+                if (y.rssKb[round] > 0)
+                    memory.push_back(x.rssKb[round] / y.rssKb[round]);
+            }
+            std::printf("ratio %s %s %zu %.3f %.3f %.3f %.3f\n", x.label.c_str(), y.label.c_str(),
+                        times.size(), Quantile(times, 0.5), Quantile(times, 0.9),
+                        Quantile(times, 0.99), Quantile(memory, 0.5));
+        }
+}
+
+std::vector<char*> Environment(const Program& program, std::vector<std::string>& storage)
+{
+    storage.clear();
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& extra : program.environment)
+            replaced = replaced ||
+                       text.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+        if (!replaced)
+            storage.push_back(text);
+    }
+    for (const std::string& extra : program.environment)
+        storage.push_back(extra);
+    std::vector<char*> pointers;
+    for (std::string& entry : storage)
+        pointers.push_back(const_cast<char*>(entry.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 Program ParseProgram(const std::string& entry)
 {
@@ -263,11 +353,14 @@ Program ParseProgram(const std::string& entry)
     return program;
 }
 
-// One start: exec to accepted pixels, then the peak memory once the window is up.
-bool StartOnce(Screen& screen, Program& program, bool keep)
+// One start: exec to accepted pixels, then the peak memory once the window is up. Leaves the
+// program running when `leave` is given, and sets it to its process.
+bool StartOnce(Screen& screen, Program& program, bool keep, pid_t* leave = nullptr)
 {
+    std::vector<std::string> storage;
+    std::vector<char*> env = Environment(program, storage);
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn(program.command);
+    const pid_t pid = Spawn(program.command, env.data());
     if (pid < 0)
         return false;
     screen.Reset(pid);
@@ -285,16 +378,30 @@ bool StartOnce(Screen& screen, Program& program, bool keep)
     // Start-up is over once the window is up: what it holds a moment later is its peak.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long rss = PeakRssKb(pid);
-    Stop(pid);
+    if (leave && window)
+        *leave = pid;
+    else
+        Stop(pid);
     screen.Reset(0);
-    if (!window)
-        return false;
     if (keep)
     {
-        program.millis.push_back(millis);
-        program.rssKb.push_back(double(rss));
+        program.millis.push_back(window ? millis : Missing);
+        program.rssKb.push_back(window ? double(rss) : Missing);
     }
-    return true;
+    return window != 0;
+}
+
+void PrintStartups(const char* kind, const std::vector<Program>& programs)
+{
+    for (const Program& program : programs)
+    {
+        const std::vector<double> millis = Present(program.millis);
+        const std::vector<double> rss = Present(program.rssKb);
+        std::printf("%s %s %zu %.2f %.2f %.2f %.0f %.0f\n", kind, program.label.c_str(),
+                    millis.size(), Quantile(millis, 0.5), Quantile(millis, 0.9),
+                    Quantile(millis, 0.99), Quantile(rss, 0.5), Quantile(rss, 0.9));
+    }
+    PrintRatios(programs);
 }
 
 int RunStartup(int runs, std::vector<Program> programs)
@@ -319,13 +426,164 @@ int RunStartup(int runs, std::vector<Program> programs)
                 std::fprintf(stderr, "ScreenProbe: %s showed no window\n", program.label.c_str());
         }
     }
-    for (const Program& program : programs)
+    PrintStartups("startup", programs);
+    return 0;
+}
+
+int RunFresh(Program program)
+{
+    Screen screen;
+    if (!screen.IsOk())
+        return 1;
+    StartOnce(screen, program, true);
+    StartOnce(screen, program, true);
+    std::printf("fresh %s %.2f %.0f %.2f %.0f\n", program.label.c_str(), program.millis[0],
+                program.rssKb[0], program.millis[1], program.rssKb[1]);
+    return std::isnan(program.millis[0]) || std::isnan(program.millis[1]) ? 1 : 0;
+}
+
+// A second start of a program already running: exec to its end, and its peak memory, both as
+// peak-memory (beside this program) reports them.
+bool SecondStart(Program& program)
+{
+    std::vector<std::string> storage;
+    std::vector<char*> env = Environment(program, storage);
+    std::vector<std::string> command = program.command;
+    command.insert(command.begin(), g_peakMemory);
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const bool spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char text[128] = {};
+    ssize_t got = 0;
+    while (spawned && got < ssize_t(sizeof text) - 1)
     {
-        std::printf("startup %s %zu %.2f %.2f %.2f %.0f %.0f\n", program.label.c_str(),
-                    program.millis.size(), Quantile(program.millis, 0.5),
-                    Quantile(program.millis, 0.9), Quantile(program.millis, 0.99),
-                    Quantile(program.rssKb, 0.5), Quantile(program.rssKb, 0.9));
+        const ssize_t n = read(out[0], text + got, sizeof text - 1 - got);
+        if (n <= 0)
+            break;
+        got += n;
     }
+    close(out[0]);
+    if (spawned)
+        waitpid(pid, nullptr, 0);
+    double millis = 0;
+    long rss = 0;
+    int status = -1;
+    const bool ok =
+        spawned && std::sscanf(text, "%lf %ld %d", &millis, &rss, &status) == 3 && status == 0;
+    program.millis.push_back(ok ? millis : Missing);
+    program.rssKb.push_back(ok ? double(rss) : Missing);
+    return ok;
+}
+
+int RunSecond(int runs, std::vector<Program> programs)
+{
+    Screen screen;
+    if (!screen.IsOk())
+        return 1;
+    std::vector<pid_t> first(programs.size(), -1);
+    for (size_t i = 0; i < programs.size(); ++i)
+    {
+        Program once = programs[i];
+        if (!StartOnce(screen, once, false, &first[i]))
+        {
+            std::fprintf(stderr, "ScreenProbe: %s showed no window\n", once.label.c_str());
+            return 1;
+        }
+    }
+    // A warm-up round, as for the first start.
+    for (Program& program : programs)
+    {
+        Program warm = program;
+        SecondStart(warm);
+    }
+    for (int round = 0; round < runs; ++round)
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            Program& program = programs[(i + round) % programs.size()];
+            if (!SecondStart(program))
+                std::fprintf(stderr, "ScreenProbe: a second %s failed\n", program.label.c_str());
+        }
+    for (pid_t pid : first)
+        Stop(pid);
+    PrintStartups("second", programs);
+    return 0;
+}
+
+int RunAgent(int runs, const std::string& simulator, const std::string& agent,
+             const std::string& program)
+{
+    Screen screen;
+    if (!screen.IsOk())
+        return 1;
+    auto sim = [&](std::vector<std::string> args)
+    {
+        args.insert(args.begin(), simulator);
+        const pid_t pid = Spawn(args);
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    };
+    if (!sim({"disconnect"}))
+        return 1;
+    const pid_t agentPid = Spawn({agent});
+    if (agentPid < 0)
+        return 1;
+    // The agent's start reads the instrument once; a plug-in before that is its start's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Program viaAgent{"agent", 16, {}, {}, {}, {}};
+    Program byExec{"exec", 16, {program}, {}, {}, {}};
+    for (int round = -1; round < runs; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        screen.Reset(Screen::AnyProcess);
+        const Clock::time_point start = Clock::now();
+        if (!sim({"connect", "4711"}))
+            break;
+        double millis = Missing;
+        const Window window = screen.WaitForPixels(10000,
+                                                   [&](Window candidate)
+                                                   {
+                                                       const double at = MillisSince(start);
+                                                       if (!IsPainted(screen.Pixels(candidate), 16))
+                                                           return false;
+                                                       millis = at;
+                                                       return true;
+                                                   });
+        const pid_t shown = window ? screen.Owner() : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long rss = shown > 0 ? PeakRssKb(shown) : -1;
+        if (shown > 0)
+        {
+            kill(shown, SIGTERM);
+            // Not our child: gone once its process entry is.
+            for (int i = 0; i < 500 && kill(shown, 0) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        screen.Reset(0);
+        sim({"disconnect"});
+        if (round < 0)
+            continue;
+        viaAgent.millis.push_back(millis);
+        viaAgent.rssKb.push_back(rss > 0 ? double(rss) : Missing);
+        // Disconnected, so that the agent starts no window of its own meanwhile.
+        StartOnce(screen, byExec, true);
+    }
+    Stop(agentPid);
+    std::vector<Program> both = {byExec, viaAgent};
+    PrintStartups("agent", both);
     return 0;
 }
 
@@ -446,6 +704,25 @@ bool UsbChange(void* context, bool connect)
 }
 #endif
 
+#ifdef ZEL_BENCH_UMOCKDEV
+// COUNT devices in a bed of their own, the first of them the instrument.
+UMockdevTestbed* BedWith(int count)
+{
+    UMockdevTestbed* bed = umockdev_testbed_new();
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "bench-" + std::to_string(i);
+        const std::string serial = "B" + std::to_string(i);
+        gchar* device = umockdev_testbed_add_device(
+            bed, "usb", name.c_str(), nullptr, "idVendor", i == 0 ? "1209" : "abcd", "idProduct",
+            "0001", "serial", serial.c_str(), nullptr, "DEVTYPE", "usb_device", "ID_ZEL_MERIDAN",
+            i == 0 ? "1" : "0", "ID_SERIAL_SHORT", serial.c_str(), nullptr);
+        g_free(device);
+    }
+    return bed;
+}
+#endif
+
 std::vector<std::string> Rest(int argc, char** argv, int from)
 {
     return std::vector<std::string>(argv + from, argv + argc);
@@ -455,6 +732,12 @@ std::vector<std::string> Rest(int argc, char** argv, int from)
 
 int main(int argc, char** argv)
 {
+    {
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        const std::string path = n > 0 ? std::string(self, size_t(n)) : std::string();
+        g_peakMemory = path.substr(0, path.rfind('/') + 1) + "peak-memory";
+    }
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup" && argc > 3)
     {
@@ -462,6 +745,58 @@ int main(int argc, char** argv)
         for (int i = 3; i < argc; ++i)
             programs.push_back(ParseProgram(argv[i]));
         return RunStartup(std::atoi(argv[2]), programs);
+    }
+    if (mode == "fresh" && argc == 3)
+        return RunFresh(ParseProgram(argv[2]));
+    if (mode == "second" && argc > 3)
+    {
+        std::vector<Program> programs;
+        for (int i = 3; i < argc; ++i)
+            programs.push_back(ParseProgram(argv[i]));
+        return RunSecond(std::atoi(argv[2]), programs);
+    }
+    if (mode == "agent" && argc == 6)
+        return RunAgent(std::atoi(argv[2]), argv[3], argv[4], argv[5]);
+    if (mode == "startup-usb" && argc == 6)
+    {
+#ifdef ZEL_BENCH_UMOCKDEV
+        if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
+        {
+            setenv("ZEL_PROBE_UNDER_PRELOAD", "1", 1);
+            std::vector<char*> again = {const_cast<char*>("umockdev-wrapper")};
+            for (int i = 0; i < argc; ++i)
+                again.push_back(argv[i]);
+            again.push_back(nullptr);
+            execvp("umockdev-wrapper", again.data());
+            std::fprintf(stderr, "ScreenProbe: umockdev-wrapper did not start\n");
+            return 2;
+        }
+        std::vector<UMockdevTestbed*> beds;
+        std::vector<Program> programs;
+        std::stringstream counts(argv[3]);
+        std::string count;
+        while (std::getline(counts, count, ','))
+        {
+            UMockdevTestbed* bed = BedWith(std::atoi(count.c_str()));
+            beds.push_back(bed);
+            const std::string dir =
+                std::string("UMOCKDEV_DIR=") + umockdev_testbed_get_root_dir(bed);
+            programs.push_back({"base-" + count, 16, {argv[5]}, {dir}, {}, {}});
+            programs.push_back({"usb-" + count, 16, {argv[4]}, {dir}, {}, {}});
+        }
+        const std::string header =
+            std::getenv("ZEL_BENCH_HEADER") ? std::getenv("ZEL_BENCH_HEADER") : "";
+        for (Program& program : programs)
+            if (program.label.rfind("base-", 0) == 0 && !header.empty())
+                program.command.push_back(header);
+        const int result = RunStartup(std::atoi(argv[2]), programs);
+        for (UMockdevTestbed* bed : beds)
+            g_object_unref(bed);
+        return result;
+#else
+        std::fprintf(stderr, "ScreenProbe: built without umockdev\n");
+        return 2;
+#endif
     }
     if (mode == "latency" && argc > 5 && std::strcmp(argv[2], "sim") == 0)
     {

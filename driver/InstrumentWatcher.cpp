@@ -58,11 +58,6 @@ void InstrumentWatcher::Start()
     m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     // Watching before reading: a change made in between is then seen twice, never missed.
     Watch();
-    m_usbInstruments.Open();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_usb = m_usbInstruments.First();
-    }
     std::string error;
     m_simReadable = m_folder.Read(m_sim, error);
     if (!m_simReadable)
@@ -73,6 +68,8 @@ void InstrumentWatcher::Start()
     // Without a way to stop it, no thread: nothing is announced, every call still answers.
     if (m_stopFd >= 0)
         m_thread = std::thread(&InstrumentWatcher::Run, this);
+    else
+        LookAtUsbFirst();
 }
 
 void InstrumentWatcher::SetHandler(I1_DeviceMessageHandler handler)
@@ -164,6 +161,7 @@ void InstrumentWatcher::Run()
 {
     // Named, so that its wake-ups can be told from the program's own.
     ::pthread_setname_np(::pthread_self(), "meridan-watch");
+    LookAtUsbFirst();
     pollfd fds[3] = {
         {m_stopFd, POLLIN, 0}, {m_inotifyFd, POLLIN, 0}, {m_usbInstruments.Fd(), POLLIN, 0}};
     for (;;)
@@ -237,6 +235,18 @@ void InstrumentWatcher::LookAtSimulator()
     Follow(codes);
     m_sim = std::move(now);
     m_simReadable = readable;
+    Deliver(codes);
+}
+
+void InstrumentWatcher::LookAtUsbFirst()
+{
+    m_usbInstruments.Open();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_usb = m_usbInstruments.First();
+    }
+    std::vector<int32_t> codes;
+    Follow(codes);
     Deliver(codes);
 }
 

@@ -4,8 +4,10 @@
 // monitor, an inotify watch on the simulator's state folder (on the runtime folder while the
 // state folder is missing) and an eventfd to stop it, and does nothing else. Each change of that
 // combined state is one notification (1000 connected, also for another serial; 1 disconnected),
-// in the order they happened; a press of the simulator's button is 0. The state in force at
-// Start is the starting point and is not announced. An unusable folder reads as "disconnected".
+// in the order they happened; a press of the simulator's button is 0. The simulator's state at
+// Start is the starting point and is not announced. The USB devices present are enumerated on the
+// thread, since their number is the machine's: until then no USB instrument is present, and
+// finding one is announced as a change. An unusable folder reads as "disconnected".
 #pragma once
 
 #include "driver/MeridanDriver.h"
@@ -56,6 +58,8 @@ private:
     // Drains the inotify descriptor; true when something of the simulator's may have changed.
     bool DrainInotify();
     void LookAtSimulator();
+    // Starts following udev and takes in the devices present.
+    void LookAtUsbFirst();
     void LookAtUsb();
     Shown Now() const;
     // Appends the code for a change from m_shown to the state now, and moves m_shown on.

@@ -14,7 +14,7 @@ struct Range
 
 // Format characters, the line and paragraph separators, and the default-ignorable code points
 // (those a renderer draws as nothing when it has no glyph for them).
-const Range kInvisible[] = {
+const Range Invisible[] = {
     {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},
     {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
     {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},
@@ -23,10 +23,10 @@ const Range kInvisible[] = {
     {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
     {0xE0000, 0xE0FFF}};
 
-const Range kSpaces[] = {{0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
+const Range Spaces[] = {{0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
                          {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}};
 
-const Range kNoGlyph[] = {
+const Range NoGlyph[] = {
 #include "driver/UnassignedTable.inc"
 };
 
@@ -47,11 +47,11 @@ Kind Classify(uint32_t cp)
 {
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
         return Kind::Control;
-    if (In(kSpaces, cp))
+    if (In(Spaces, cp))
         return Kind::Space;
-    if (In(kInvisible, cp))
+    if (In(Invisible, cp))
         return Kind::Invisible;
-    if (In(kNoGlyph, cp))
+    if (In(NoGlyph, cp))
         return Kind::NoGlyph;
     return Kind::Shown;
 }

@@ -14,9 +14,9 @@
 namespace
 {
 
-const char* const kSubsystem = "usb";
-const char* const kDeviceType = "usb_device";
-const char* const kMarker = "ID_ZEL_MERIDAN";
+const char* const Subsystem = "usb";
+const char* const DeviceType = "usb_device";
+const char* const Marker = "ID_ZEL_MERIDAN";
 
 bool Equal(const char* value, const char* expected)
 {
@@ -128,7 +128,7 @@ bool UsbInstruments::Open()
     const char* failed = m_monitor ? nullptr : "no monitor of udev's announcements";
     int error = errno;
     if (m_monitor &&
-        (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
+        (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, Subsystem, DeviceType) < 0 ||
          udev_monitor_enable_receiving(m_monitor) < 0))
     {
         failed = "udev's announcements cannot be received";
@@ -162,9 +162,9 @@ bool UsbInstruments::Enumerate()
     before.swap(m_instruments);
     udev_enumerate* enumerate = udev_enumerate_new(m_udev);
     // Told to say why, every USB device is looked at, the unmarked ones too.
-    if (enumerate && udev_enumerate_add_match_subsystem(enumerate, kSubsystem) >= 0 &&
+    if (enumerate && udev_enumerate_add_match_subsystem(enumerate, Subsystem) >= 0 &&
         (Diagnostics::Enabled() ||
-         udev_enumerate_add_match_property(enumerate, kMarker, "1") >= 0) &&
+         udev_enumerate_add_match_property(enumerate, Marker, "1") >= 0) &&
         udev_enumerate_scan_devices(enumerate) >= 0)
     {
         udev_list_entry* entry = nullptr;
@@ -192,8 +192,8 @@ int UsbInstruments::Fd() const
 bool UsbInstruments::Take(udev_device* device, bool removed)
 {
     const char* syspath = udev_device_get_syspath(device);
-    if (!syspath || !Equal(udev_device_get_subsystem(device), kSubsystem) ||
-        !Equal(udev_device_get_devtype(device), kDeviceType))
+    if (!syspath || !Equal(udev_device_get_subsystem(device), Subsystem) ||
+        !Equal(udev_device_get_devtype(device), DeviceType))
     {
         if (Diagnostics::Enabled())
             Say(device, "not a USB device but a part of one: does not count");
@@ -206,17 +206,17 @@ bool UsbInstruments::Take(udev_device* device, bool removed)
         return m_instruments.erase(syspath) > 0;
     }
     // A device that loses the marker on a change is no longer ours.
-    if (!Equal(udev_device_get_property_value(device, kMarker), "1"))
+    if (!Equal(udev_device_get_property_value(device, Marker), "1"))
     {
         if (Diagnostics::Enabled())
-            Say(device, std::string("does not count: udev does not give it ") + kMarker +
+            Say(device, std::string("does not count: udev does not give it ") + Marker +
                             "=1 (no rule names its vendor:product)");
         return m_instruments.erase(syspath) > 0;
     }
     const std::string serial = SerialOf(device);
     if (Diagnostics::Enabled())
         Say(device,
-            "counts as the instrument (" + std::string(kMarker) + "=1), " + SerialVerdict(device));
+            "counts as the instrument (" + std::string(Marker) + "=1), " + SerialVerdict(device));
     const auto found = m_instruments.find(syspath);
     if (found != m_instruments.end() && found->second == serial)
         return false;

@@ -32,7 +32,7 @@ namespace
 
 const char* const Preload = "libumockdev-preload.so.0";
 
-const char* const kUsage =
+const char* const UsageText =
     "Usage: mock-usb CONTROL-FIFO\n"
     "Mocked USB instruments for a program started under umockdev-wrapper. Prints\n"
     "UMOCKDEV_DIR=<folder> on its first line, makes the FIFO CONTROL-FIFO and follows the\n"
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // An option is never taken for the FIFO's name: "./-x" names a FIFO "-x".

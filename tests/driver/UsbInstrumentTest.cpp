@@ -151,11 +151,16 @@ TEST_F(UsbInstrument, Enumeration_FindsOnlyMarkedUsbDevicesAndOnlyValidSerials)
     }
 }
 
-TEST_F(UsbInstrument, PresentAtStart_ConnectedWithItsSerialAndMeasuringFails)
+// The devices present are looked at on the driver's thread, so that a start never waits for
+// them: an instrument found there is announced at once, like one plugged in.
+TEST_F(UsbInstrument, PresentAtStart_AnnouncedOnceThenConnectedWithItsSerialAndMeasuringFails)
 {
     m_bed->Add({"1-1", "U7734", true, "usb_device"});
     SimDriver& driver = StartDriver();
-    EXPECT_EQ(g_usb.Take(0), std::vector<int32_t>{}) << "the state in force is announced";
+    const Clock::time_point started = Clock::now();
+    Clock::time_point last;
+    EXPECT_EQ(g_usb.Take(1, &last), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+    EXPECT_LE(last - started, Promptly);
     EXPECT_EQ(driver.IsConnected(), I1_OK);
     EXPECT_EQ(SerialOf(driver), "U7734");
     EXPECT_EQ(driver.SetOption("Beep", "no"), I1_OK);

@@ -119,3 +119,40 @@ TEST(DisplayBackend, ForgettingRemovesOnlyThePreferenceItSet)
         EXPECT_EQ(Value("x11,wayland"), Get("GDK_BACKEND"));
     }
 }
+
+TEST(DisplayBackend, GlProbeIsDisabledUnlessTheUserChoseAndOnlyOurChoiceIsForgotten)
+{
+    struct GlCase
+    {
+        const char* what;
+        Value before;
+        bool disables;
+        Value during;
+        Value changedTo; // set between disabling and forgetting, where given
+        Value after;
+    };
+    const GlCase cases[] = {
+        {"not set", Unset, true, "disable", Unset, Unset},
+        {"chosen by the user", "gles", false, "gles", Unset, "gles"},
+        {"disabled by the user", "disable", false, "disable", Unset, "disable"},
+        {"set empty by the user", "", false, "", Unset, ""},
+        {"changed after it was disabled", Unset, true, "disable", "always", "always"},
+    };
+    const Value saved = Get("GDK_GL");
+    for (const GlCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Put("GDK_GL", c.before);
+        EXPECT_EQ(c.disables, Platform::DisableGlProbe());
+        EXPECT_EQ(c.during, Get("GDK_GL"));
+        if (c.changedTo)
+            Put("GDK_GL", c.changedTo);
+        Platform::ForgetGlChoice();
+        EXPECT_EQ(c.after, Get("GDK_GL"));
+        // Forgotten once only: a later value of the same text is somebody else's.
+        Put("GDK_GL", "disable");
+        Platform::ForgetGlChoice();
+        EXPECT_EQ(Value("disable"), Get("GDK_GL"));
+    }
+    Put("GDK_GL", saved);
+}

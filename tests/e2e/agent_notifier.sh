@@ -46,6 +46,19 @@ within 2 in_front || problem "the second start did not bring the first window fo
     problem "after a start by hand: $(window_count) window(s), notifiers $(notifier_pids | tr '\n' ' ')"
 pass_case "a zel-meridan started by hand brings the running window forward and ends with 0"
 
+# Such a start asks the running one before it loads the toolkit, and then loads nothing of it.
+# LeakSanitizer cannot work under strace.
+status=0
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=openat -o "$work/second.trace" \
+    bwrap "${sandbox_args[@]}" --bind "$apps" /Applications --die-with-parent \
+    "$notifier" >>"$work/by-hand.log" 2>&1 </dev/null || status=$?
+[ "$status" -eq 0 ] || problem "the traced second zel-meridan ended with $status"
+loaded=$(grep -E 'open(at)?\(.*(libgtk-3|libwx_|libzel-meridan-gui)[^"]*\.so[^"]*".* = [0-9]+$' \
+    "$work/second.trace" || true)
+[ -z "$loaded" ] || problem "the second start loaded the toolkit: $(echo "$loaded" | head -n 2)"
+grep -q 'openat(' "$work/second.trace" || problem "strace recorded nothing of the second start"
+pass_case "a second start loads no toolkit"
+
 # Dismissed, then plugged out and in: it comes back.
 dismiss_window
 sim disconnect

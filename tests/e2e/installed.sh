@@ -34,7 +34,8 @@ open_about_box()
 for file in "bin/zel-meridan" "bin/meridan-sim" "lib/zel-meridan/ZEL Meridan.app/Contents/MacOS/zel-meridan"; do
     [ -f "$ZEL_PREFIX/$file" ] && [ -x "$ZEL_PREFIX/$file" ] || problem "no executable $file"
 done
-for file in "Contents/Info.plist" "Contents/Frameworks/libMeridan.so"; do
+for file in "Contents/Info.plist" "Contents/Frameworks/libMeridan.so" \
+    "Contents/Frameworks/libzel-meridan-gui.so"; do
     [ -f "$bundle/$file" ] || problem "no $file in the installed bundle"
 done
 # Every catalogue the build made is installed.
@@ -59,11 +60,12 @@ grep -qxF "Exec=\"$ZEL_PREFIX/bin/zel-meridan\"" "$entry" ||
     problem "the desktop entry does not start the installed command: $(grep ^Exec= "$entry")"
 pass_case "the bundle, the commands, the desktop entry and the icons are installed"
 
-# The driver comes from the installed bundle.
-driver=$(ldd "$executable" | sed -n 's/^[[:space:]]*libMeridan\.so => \(.*\) (0x.*/\1/p')
+# The driver comes from the installed bundle, through the window part that the program loads.
+driver=$(ldd "$bundle/Contents/Frameworks/libzel-meridan-gui.so" |
+    sed -n 's/^[[:space:]]*libMeridan\.so => \(.*\) (0x.*/\1/p')
 [ "$(readlink -f "$driver")" = "$(readlink -f "$bundle/Contents/Frameworks/libMeridan.so")" ] ||
-    problem "the installed program loads the driver from \"$driver\""
-pass_case "the installed program loads its driver from its bundle"
+    problem "the installed program's window part loads the driver from \"$driver\""
+pass_case "the installed program's window part loads its driver from its bundle"
 
 # Started through the desktop entry, as a desktop would (gtk-launch reads its Exec line), in
 # French (LANGUAGE counts only outside the C locale), from another folder, under strace to see which files it reads. The program is not
@@ -110,6 +112,10 @@ opened() { grep -qxF "$(realpath -m -- "$1")" "$work/opened"; }
 opened "$bundle/Contents/Resources/fr/ZELawareness.mo" ||
     problem "the installed program did not read its French catalogue"
 opened "$bundle/Contents/Info.plist" || problem "the installed program did not read its Info.plist"
+for library in libzel-meridan-gui.so libMeridan.so; do
+    opened "$bundle/Contents/Frameworks/$library" ||
+        problem "the installed program did not load $library from its bundle"
+done
 if grep -qF "$built_bundle" "$trace"; then
     problem "the installed program reached into the build tree: $(grep -F "$built_bundle" "$trace" | head -n 3)"
 fi

@@ -326,7 +326,7 @@ settings_value()
 }
 
 # make_bundle PATH RECORD: an application bundle whose executable appends its arguments, one a
-# line, and then "GDK_BACKEND=<value or unset>" to RECORD.
+# line, and then "GDK_BACKEND=<value or unset>" and "GDK_GL=<value or unset>" to RECORD.
 make_bundle()
 {
     local bundle=$1 record=$2
@@ -348,6 +348,7 @@ EOF
     echo "started \$0"
     for argument in "\$@"; do echo "argument \$argument"; done
     echo "GDK_BACKEND=\${GDK_BACKEND-unset}"
+    echo "GDK_GL=\${GDK_GL-unset}"
 } >>"$record"
 EOF
     chmod +x "$bundle/Contents/MacOS/$name"

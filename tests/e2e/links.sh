@@ -24,7 +24,9 @@ expect_launch_of()
     wait_for_file "$launched" 5 || { problem "the suite at $bundle was not started"; return; }
     sleep 0.2
     local expected
-    expected=$(printf 'started %s\nGDK_BACKEND=%s' "$bundle/Contents/MacOS/Ondrel Chromaset" "$backend")
+    # The program's own GL choice is not passed on.
+    expected=$(printf 'started %s\nGDK_BACKEND=%s\nGDK_GL=%s' "$bundle/Contents/MacOS/Ondrel Chromaset" \
+        "$backend" "${GDK_GL-unset}")
     [ "$(cat "$launched")" = "$expected" ] ||
         problem "the suite was not started as expected: $(cat "$launched")"
     [ ! -e "$browsed" ] || problem "the browser was opened too: $(cat "$browsed")"

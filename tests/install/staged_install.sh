@@ -45,7 +45,8 @@ rules="${udevdir:-/usr/lib/udev}/rules.d"
         echo "usr/bin/$command"
         echo "usr/share/man/man1/$command.1"
     done
-    for file in Frameworks/libMeridan.so Info.plist MacOS/zel-meridan MacOS/zel-meridan-agent; do
+    for file in Frameworks/libMeridan.so Frameworks/libzel-meridan-gui.so Info.plist MacOS/zel-meridan \
+        MacOS/zel-meridan-agent; do
         echo "$bundle/Contents/$file"
     done
     for code in ${ZEL_LANGUAGES//,/ }; do
@@ -127,7 +128,8 @@ sed -i "/<key>CFBundleShortVersionString<\/key>/{n;s|<string>.*</string>|<string
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/zel-meridan" --version) ||
     problem "the staged zel-meridan --version failed"
 [ "$answer" = "zel-meridan 9.8.7-staged" ] || problem "the staged zel-meridan answered \"$answer\""
-driver=$(ldd "$stage/$bundle/Contents/MacOS/zel-meridan" |
+# The window part, which the program loads beside the driver, finds the driver beside itself.
+driver=$(ldd "$stage/$bundle/Contents/Frameworks/libzel-meridan-gui.so" |
     sed -n 's/^[[:space:]]*libMeridan\.so => \(.*\) (0x.*/\1/p')
 [ "$(readlink -f "$driver")" = "$stage/$bundle/Contents/Frameworks/libMeridan.so" ] ||
     problem "the staged program loads the driver from \"$driver\""
