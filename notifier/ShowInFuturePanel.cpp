@@ -9,6 +9,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -150,4 +151,7 @@ void ShowInFuturePanel::ShowNotSaved(const wxString& notice)
     GetSizer()->SetSizeHints(this);
     if (wxWindow* parent = GetParent())
         parent->Layout();
+    // The main window's size follows its content: with large text the notice needs it taller.
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != GetParent())
+        top->Layout();
 }
