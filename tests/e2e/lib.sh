@@ -24,6 +24,9 @@ readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
 readonly HEADER_PICTURE="$ZEL_SOURCE_DIR/resources/images/profiler_header.png"
 # A start under the sanitizers takes several seconds.
 readonly START_TIMEOUT=30
+# How long the window turns keys and clicks away after it has come forward by itself, with a
+# margin: what a user presses before then was meant for another program.
+readonly INPUT_GUARD_SECONDS=0.8
 
 work=$(mktemp -d)
 apps="$work/Applications"
@@ -235,11 +238,17 @@ focus_window()
 {
     xdotool windowactivate --sync "$app_window" >/dev/null 2>&1 || true
     for _ in $(seq 1 50); do
-        same_window "$(active_window)" "$app_window" && return 0
+        if same_window "$(active_window)" "$app_window"; then
+            wait_out_input_guard
+            return 0
+        fi
         sleep 0.1
     done
     fail "the window did not get the focus"
 }
+
+# A deliberate use comes after the window's guard against keys meant for another program.
+wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
 
 # Polls CONDITION (a command) every 50 ms for up to SECONDS; true as soon as it holds.
 within()
@@ -286,6 +295,7 @@ centre_of()
 # Clicks at X Y inside the program's window (its client area).
 click_in_window()
 {
+    wait_out_input_guard
     xdotool mousemove --window "$app_window" "$1" "$2" click 1
 }
 
