@@ -329,6 +329,36 @@ open_other_window()
     fail "the other program's window did not open"
 }
 
+# open_text_window TITLE: another program with a text field (zenity, a GTK program: like a
+# terminal or an editor it tells the window manager the time of every key and click it gets),
+# at the top left of the screen, away from ours; its id is left in other_window. What is typed
+# into it is written to $work/typed when Return reaches it.
+open_text_window()
+{
+    zenity --entry --title "$1" --text "Type here" >"$work/typed" 2>/dev/null &
+    extra_pids="${extra_pids:-} $!"
+    other_window=""
+    for _ in $(seq 1 100); do
+        other_window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$other_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$other_window" ] || fail "the other program's window did not open"
+    xdotool windowmove --sync "$other_window" 0 0 >/dev/null 2>&1 ||
+        xdotool windowmove "$other_window" 0 0
+}
+
+# Gives the other program's window the focus with a click, as a user does.
+click_into_other_window()
+{
+    # A window manager still placing the window just opened may take the first click for itself.
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$other_window" 20 10 click 1
+        within 2 same_window "$(active_window)" "$other_window" && return 0
+    done
+    fail "the other program did not get the focus on a click"
+}
+
 settings_value()
 {
     [ -f "$SETTINGS_FILE" ] || return 0

@@ -26,23 +26,8 @@ checkbox_at=$(screen_position checkbox)
 close_at=$(screen_position close)
 
 # Another program with a text field, given the focus by a click as a user gives it.
-zenity --entry --title "Other program" --text "Type here" >"$work/typed" 2>/dev/null &
-extra_pids=$!
-other=""
-for _ in $(seq 1 100); do
-    other=$(xdotool search --onlyvisible --name "^Other program\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$other" ] && break
-    sleep 0.1
-done
-[ -n "$other" ] || fail "the other program's window did not open"
-# Away from ours, which stays above it.
-xdotool windowmove --sync "$other" 0 0 >/dev/null 2>&1 || xdotool windowmove "$other" 0 0
-give_other_the_focus()
-{
-    xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
-    xdotool mousemove --window "$other" 20 10 click 1
-    within 5 same_window_active "$other" || fail "the other program did not get the focus"
-}
+open_text_window "Other program"
+give_other_the_focus() { click_into_other_window; }
 same_window_active() { same_window "$(active_window)" "$1"; }
 
 came_forward() { ! is_iconic "$ours" && is_viewable "$ours" && same_window_active "$ours"; }
