@@ -4,6 +4,7 @@
 #include "app/AwarenessApp.h"
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
+#include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
 #include "suite/WebLink.h"
@@ -12,6 +13,8 @@
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -156,6 +159,16 @@ void AwarenessFrame::OnSize(wxSizeEvent& event)
     // menu bar's and the frame's sizes, after which the centre it was given is off.
     if (m_centreDirection)
         wxFrame::DoCentre(m_centreDirection);
+    // Decorations drawn inside the window take their room from the content, which the fixed
+    // size was worked out for without them: grow the window by what they took.
+    const wxSize missing = GetContentSize() - GetClientSize();
+    if ((missing.x > 0 || missing.y > 0) && Platform::HasClientSideDecorations(*this))
+    {
+        const wxSize grow(std::max(missing.x, 0), std::max(missing.y, 0));
+        SetMaxSize(GetMaxSize() + grow);
+        SetMinSize(GetMinSize() + grow);
+        SetSize(GetSize() + grow);
+    }
     event.Skip();
 }
 

@@ -1,5 +1,11 @@
 #include "platform/DisplayBackend.h"
 
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +44,19 @@ void ForgetBackendPreference()
     if (!g_preferenceSet)
         return;
     g_preferenceSet = false;
+#ifdef GDK_WINDOWING_WAYLAND
+    // The toolkit falls back without a word; the user should know why the window behaves so.
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_WAYLAND_DISPLAY(display))
+    {
+        const char* x = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "zel-meridan: the X display \"%s\" refused the connection, so the window "
+                     "opens on Wayland, where it cannot stay above other windows or come forward "
+                     "by itself\n",
+                     x ? x : "");
+    }
+#endif
     const char* value = std::getenv(kBackendVariable);
     if (value && std::strcmp(value, kPreferredBackends) == 0)
         unsetenv(kBackendVariable);

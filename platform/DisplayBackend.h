@@ -14,7 +14,8 @@ namespace Platform
 bool PreferX11Backend();
 
 // Removes GDK_BACKEND again when PreferX11Backend set it and it still holds that value, so that
-// programs started from here choose their own back end. Does nothing otherwise. Call once the
+// programs started from here choose their own back end. Does nothing otherwise. When the toolkit
+// had to fall back to Wayland, says so once on standard error, with the reason. Call once the
 // toolkit has opened its display (it reads the variable only then), on the main thread.
 void ForgetBackendPreference();
 

@@ -98,4 +98,10 @@ void PresentWindow(wxTopLevelWindow& window)
     ScheduleAttentionCheck(gtkWindow);
 }
 
+bool HasClientSideDecorations(const wxTopLevelWindow& window)
+{
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    return widget && gtk_style_context_has_class(gtk_widget_get_style_context(widget), "csd");
+}
+
 } // namespace Platform

@@ -17,4 +17,8 @@ namespace Platform
 // activated. On Wayland the compositor decides; most neither raise nor keep above.
 void PresentWindow(wxTopLevelWindow& window);
 
+// Whether the window draws its own title bar and shadows inside its area (GTK on Wayland
+// compositors without server-side decorations): the toolkit's window size then includes them.
+bool HasClientSideDecorations(const wxTopLevelWindow& window);
+
 } // namespace Platform
