@@ -7,8 +7,9 @@
 source "$(dirname "$0")/lib.sh"
 
 compositor=${ZEL_COMPOSITOR:-mutter}
+clients() { xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | tr ',' '\n' | tr -d ' '; }
+clients >"$work/clients-before"
 socket=wayland-zel-nested
-config="$work/compositor.conf"
 case $compositor in
     mutter)
         MUTTER_DEBUG_DUMMY_MODE_SPECS=800x600 mutter --nested --wayland --no-x11 \
@@ -17,27 +18,38 @@ case $compositor in
         weston --backend=x11-backend.so --socket="$socket" --width=800 --height=600 \
             --idle-time=0 >"$work/compositor.log" 2>&1 & ;;
     sway)
+        # sway refuses to run as root: then it runs as nobody, with a runtime folder of its own.
+        sway_runtime=$XDG_RUNTIME_DIR
+        as_user=()
+        if [ "$(id -u)" -eq 0 ]; then
+            sway_runtime=$(mktemp -d /tmp/zel-sway.XXXXXX)
+            chown nobody "$sway_runtime"
+            as_user=(runuser -u nobody --)
+            trap 'cleanup; rm -rf "$sway_runtime"' EXIT
+        fi
+        config="$sway_runtime/sway.conf"
         echo 'output * bg #204060 solid_color' >"$config"
-        # sway names its socket itself: the first free wayland-N, linked to the name wanted.
-        WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_X11_OUTPUTS=1 \
+        chmod 644 "$config"
+        "${as_user[@]}" env XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" WLR_BACKENDS=x11 \
+            WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_X11_OUTPUTS=1 \
             sway -c "$config" >"$work/compositor.log" 2>&1 & ;;
     *) fail "unknown compositor $compositor" ;;
 esac
 compositor_pid=$!
 extra_pids=$compositor_pid
 if [ "$compositor" = sway ]; then
-    within 10 sh -c "ls '$XDG_RUNTIME_DIR' | grep -q '^wayland-[0-9]*\$'" ||
+    # sway names its socket itself, the first free wayland-N: linked to the name wanted.
+    within 10 sh -c "ls '$sway_runtime' | grep -q '^wayland-[0-9]*\$'" ||
         fail "sway opened no socket: $(tail -n 5 "$work/compositor.log")"
-    ln -s "$XDG_RUNTIME_DIR/$(ls "$XDG_RUNTIME_DIR" | grep '^wayland-[0-9]*$' | head -n 1)" \
+    ln -s "$sway_runtime/$(ls "$sway_runtime" | grep '^wayland-[0-9]*$' | head -n 1)" \
         "$XDG_RUNTIME_DIR/$socket"
 fi
 within 10 test -S "$XDG_RUNTIME_DIR/$socket" ||
     fail "$compositor opened no Wayland socket: $(tail -n 5 "$work/compositor.log")"
-# The compositor's output window: mutter's carries its pid, weston's only its class.
+# The compositor's output window: the client that appeared on the test display with it.
 output=""
 for _ in $(seq 1 100); do
-    output=$({ xdotool search --onlyvisible --pid "$compositor_pid" 2>/dev/null ||
-        xdotool search --onlyvisible --class "^Weston Compositor\$" 2>/dev/null; } | head -n 1 || true)
+    output=$(clients | grep -vxFf "$work/clients-before" | head -n 1 || true)
     [ -n "$output" ] && break
     sleep 0.1
 done
