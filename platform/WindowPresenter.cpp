@@ -1,9 +1,12 @@
 #include "platform/WindowPresenter.h"
 
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #endif
 
@@ -13,12 +16,9 @@ namespace Platform
 namespace
 {
 
-// Long enough for any window manager to have answered an activation request, short enough that
-// a refused window is marked long before the user wonders where it went.
-const guint AttentionCheckMs = 300;
-
-const char* const AttentionCheckKey = "zel-attention-check";
-const char* const AttentionHandlerKey = "zel-attention-handler";
+// Long enough for every window manager to have answered an activation request, short enough
+// that a refused window is marked before the user wonders where it went.
+const guint AttentionCheckMs = 500;
 
 // The X server's current time, or GDK_CURRENT_TIME when the window is not on X11.
 guint32 ServerTime(GtkWidget* widget)
@@ -33,37 +33,113 @@ guint32 ServerTime(GtkWidget* widget)
     return GDK_CURRENT_TIME;
 }
 
-void OnActiveChanged(GtkWindow* window, GParamSpec*, gpointer)
+// Whether the desktop has made the window its active one. On X11 the window manager says so on
+// the root window, which is what the user sees; the focus events that the toolkit and GTK count
+// lag behind it or never come.
+bool IsActiveWindow(GtkWidget* widget)
 {
-    if (gtk_window_is_active(window))
-        gtk_window_set_urgency_hint(window, FALSE);
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+    {
+        Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool active = false;
+        if (XGetWindowProperty(display, DefaultRootWindow(display),
+                               XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 1)
+            active = *reinterpret_cast<const Window*>(data) == GDK_WINDOW_XID(gdkWindow);
+        if (data)
+            XFree(data);
+        return active;
+    }
+#endif
+    return gtk_window_is_active(GTK_WINDOW(widget));
 }
+
+const char* const ActivationsKey = "zel-activations";
+
+// How often the window has been activated, counted from 1 once counting has begun.
+guint Activations(wxTopLevelWindow& window)
+{
+    return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(window.GetHandle()), ActivationsKey));
+}
+
+void CountActivations(wxTopLevelWindow& window)
+{
+    if (Activations(window))
+        return;
+    g_object_set_data(G_OBJECT(window.GetHandle()), ActivationsKey, GUINT_TO_POINTER(1));
+    window.Bind(wxEVT_ACTIVATE,
+                [&window](wxActivateEvent& event)
+                {
+                    if (event.GetActive())
+                        g_object_set_data(G_OBJECT(window.GetHandle()), ActivationsKey,
+                                          GUINT_TO_POINTER(Activations(window) + 1));
+                    event.Skip();
+                });
+}
+
+// One pending look at whether a request to come forward was granted.
+struct AttentionCheck
+{
+    wxWeakRef<wxTopLevelWindow> window;
+    guint activationsBefore;
+};
 
 gboolean CheckAttention(gpointer data)
 {
-    GtkWindow* window = GTK_WINDOW(data);
-    // Done: the data's destroy function must not remove this source again.
-    g_object_steal_data(G_OBJECT(window), AttentionCheckKey);
-    if (gtk_widget_get_visible(GTK_WIDGET(window)) && !gtk_window_is_active(window))
-        gtk_window_set_urgency_hint(window, TRUE);
+    const auto* check = static_cast<const AttentionCheck*>(data);
+    wxTopLevelWindow* window = check->window.get();
+    // Activated since the request, even if the user has turned to something else already, is
+    // granted. The toolkit's attention request stays until the window is activated.
+    if (window && window->IsShown() && Activations(*window) == check->activationsBefore &&
+        !IsActiveWindow(static_cast<GtkWidget*>(window->GetHandle())))
+        window->RequestUserAttention(wxUSER_ATTENTION_ERROR);
     return G_SOURCE_REMOVE;
 }
 
-void RemoveSource(gpointer id)
+void ForgetCheck(gpointer data)
 {
-    g_source_remove(GPOINTER_TO_UINT(id));
+    delete static_cast<AttentionCheck*>(data);
 }
 
-void ScheduleAttentionCheck(GtkWindow* window)
+void ForgetWindow(gpointer data)
 {
-    if (!g_object_get_data(G_OBJECT(window), AttentionHandlerKey))
-    {
-        g_signal_connect(window, "notify::is-active", G_CALLBACK(OnActiveChanged), nullptr);
-        g_object_set_data(G_OBJECT(window), AttentionHandlerKey, GINT_TO_POINTER(1));
-    }
-    // Replacing a pending check removes it; the window's end removes the last one.
-    const guint id = g_timeout_add(AttentionCheckMs, CheckAttention, window);
-    g_object_set_data_full(G_OBJECT(window), AttentionCheckKey, GUINT_TO_POINTER(id), RemoveSource);
+    delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
+}
+
+void ScheduleAttentionCheck(wxTopLevelWindow& window)
+{
+    CountActivations(window);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
+                       new AttentionCheck{&window, Activations(window)}, ForgetCheck);
+}
+
+void PresentWithServerTime(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    gtk_window_present_with_time(GTK_WINDOW(widget), ServerTime(widget));
+    ScheduleAttentionCheck(window);
+}
+
+// Other programs may have had input since the window was given its user time: asking again
+// once the manager has mapped it, with a time later than theirs, still brings it forward.
+gboolean OnFirstMap(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstMap), data);
+    if (wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get())
+        PresentWithServerTime(*window);
+    return FALSE;
+}
+
+void ForgetWindowClosure(gpointer data, GClosure*)
+{
+    ForgetWindow(data);
 }
 
 } // namespace
@@ -87,15 +163,15 @@ void PresentWindow(wxTopLevelWindow& window)
         if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
             gdk_x11_window_set_user_time(gdkWindow, gdk_x11_get_server_time(gdkWindow));
 #endif
+        g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
+                              new wxWeakRef<wxTopLevelWindow>(&window), ForgetWindowClosure,
+                              GConnectFlags(0));
         window.Show(true);
+        return;
     }
-    else
-    {
-        // Also restores a minimised window: the activation request asks the manager to, and a
-        // manager that unmapped it maps it again on the map that presenting makes.
-        gtk_window_present_with_time(gtkWindow, ServerTime(widget));
-    }
-    ScheduleAttentionCheck(gtkWindow);
+    // Also restores a minimised window: the activation request asks the manager to, and a
+    // manager that unmapped it maps it again on the map that presenting makes.
+    PresentWithServerTime(window);
 }
 
 bool HasClientSideDecorations(const wxTopLevelWindow& window)
