@@ -33,9 +33,8 @@ guint32 ServerTime(GtkWidget* widget)
     return GDK_CURRENT_TIME;
 }
 
-// Whether the desktop has made the window its active one. On X11 the window manager says so on
-// the root window, which is what the user sees; the focus events that the toolkit and GTK count
-// lag behind it or never come.
+// Whether the desktop has made the window its active one: on X11 as the window manager says on
+// the root window (GTK's own flag does not follow it under the toolkit), elsewhere as GTK knows.
 bool IsActiveWindow(GtkWidget* widget)
 {
 #ifdef GDK_WINDOWING_X11
@@ -84,7 +83,9 @@ void CountActivations(wxTopLevelWindow& window)
                 });
 }
 
-// One pending look at whether a request to come forward was granted.
+const char* const PendingCheckKey = "zel-attention-check";
+
+// The look at whether a request to come forward was granted, pending for one window.
 struct AttentionCheck
 {
     wxWeakRef<wxTopLevelWindow> window;
@@ -95,6 +96,8 @@ gboolean CheckAttention(gpointer data)
 {
     const auto* check = static_cast<const AttentionCheck*>(data);
     wxTopLevelWindow* window = check->window.get();
+    if (window)
+        g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
     // Activated since the request, even if the user has turned to something else already, is
     // granted. The toolkit's attention request stays until the window is activated.
     if (window && window->IsShown() && Activations(*window) == check->activationsBefore &&
@@ -113,11 +116,24 @@ void ForgetWindow(gpointer data)
     delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
 }
 
+// The check may have run already when the window ends.
+void RemoveSource(gpointer id)
+{
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, GPOINTER_TO_UINT(id)))
+        g_source_destroy(source);
+}
+
+// One check per window, from the latest request: a storm of requests must not leave a storm of
+// checks behind it.
 void ScheduleAttentionCheck(wxTopLevelWindow& window)
 {
     CountActivations(window);
-    g_timeout_add_full(G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
-                       new AttentionCheck{&window, Activations(window)}, ForgetCheck);
+    const guint id =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
+                           new AttentionCheck{&window, Activations(window)}, ForgetCheck);
+    // Replacing the pending one removes it; so does the window's end.
+    g_object_set_data_full(G_OBJECT(window.GetHandle()), PendingCheckKey, GUINT_TO_POINTER(id),
+                           RemoveSource);
 }
 
 void PresentWithServerTime(wxTopLevelWindow& window)
@@ -131,8 +147,10 @@ void PresentWithServerTime(wxTopLevelWindow& window)
 // once the manager has mapped it, with a time later than theirs, still brings it forward.
 gboolean OnFirstMap(GtkWidget* widget, GdkEvent*, gpointer data)
 {
+    // Disconnecting deletes `data`.
+    wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get();
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstMap), data);
-    if (wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get())
+    if (window)
         PresentWithServerTime(*window);
     return FALSE;
 }
@@ -154,7 +172,10 @@ void PresentWindow(wxTopLevelWindow& window)
         return;
     }
     GtkWindow* gtkWindow = GTK_WINDOW(widget);
-    gtk_window_set_keep_above(gtkWindow, TRUE);
+    // Asked only when the desktop has dropped it: every request is a message to the manager.
+    GdkWindow* state = gtk_widget_get_window(widget);
+    if (!state || !(gdk_window_get_state(state) & GDK_WINDOW_STATE_ABOVE))
+        gtk_window_set_keep_above(gtkWindow, TRUE);
     if (!window.IsShown())
     {
         gtk_widget_realize(widget);
