@@ -11,10 +11,10 @@ namespace Platform
 // Shows `window` if it is hidden, restores it if it is minimised, raises and activates it and
 // keeps it above other windows. On X11 the request carries the X server's current time rather
 // than the program's last user time, which mutter and KWin compare with the focused window's and
-// refuse when older; a window shown for the first time gets that time as its user time, so the
-// manager focuses it when it maps it. When the window is not active shortly afterwards (Weston,
-// sway over a fullscreen window, a manager that refused) it is marked urgent until it is
-// activated. On Wayland the compositor decides; most neither raise nor keep above.
+// refuse when older; a window shown for the first time gets that time as its user time and is
+// presented again once mapped. When the window has not been activated within half a second
+// (Weston, sway over a fullscreen window, a manager that refused) it is marked urgent until it
+// is. On Wayland the compositor decides; most neither raise nor keep above.
 void PresentWindow(wxTopLevelWindow& window);
 
 // Whether the window draws its own title bar and shadows inside its area (GTK on Wayland
