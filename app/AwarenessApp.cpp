@@ -2,10 +2,12 @@
 
 #include "app/AwarenessDevice.h"
 #include "app/AwarenessFrame.h"
+#include "app/ForwardInputFilter.h"
 #include "driver/MeridanDriver.h"
 #include "instrument/MeridanButtonEvent.h"
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/TimerUpdateEvent.h"
+#include "platform/WindowPresenter.h"
 #include "resources/AppResources.h"
 
 #include <wx/image.h>
@@ -92,6 +94,7 @@ bool AwarenessApp::OnInit()
 
 int AwarenessApp::OnExit()
 {
+    m_inputFilter.reset();
     if (m_refreshTimer)
     {
         m_refreshTimer->Stop();
@@ -139,8 +142,17 @@ void AwarenessApp::ShowMainWindow()
     }
     if (m_mainWindow->IsIconized())
         m_mainWindow->Iconize(false);
-    m_mainWindow->Raise();
-    m_mainWindow->Show(true);
+    if (!m_inputFilter)
+        m_inputFilter = std::make_unique<ForwardInputFilter>();
+    m_inputFilter->Arm(m_mainWindow);
+    // Raise() alone asks with the program's last user time, which managers that compare it with
+    // the focused window's refuse.
+    Platform::PresentWindow(*m_mainWindow);
+}
+
+bool AwarenessApp::IsInputGuarded() const
+{
+    return m_inputFilter && m_inputFilter->IsHolding();
 }
 
 void AwarenessApp::MainWindowClosing(AwarenessFrame* window)

@@ -9,8 +9,11 @@
 
 #include <wx/app.h>
 
+#include <memory>
+
 class AwarenessDevice;
 class AwarenessFrame;
+class ForwardInputFilter;
 class wxIdleEvent;
 class wxTimer;
 class wxTimerEvent;
@@ -35,7 +38,12 @@ public:
 
     // Refreshes and restores, raises and shows the main window, creating it on first use; does
     // nothing while a dismissed main window is being destroyed, since the program is ending.
+    // The window came forward by itself: for a moment it turns away keys and clicks, which were
+    // meant for another program.
     void ShowMainWindow();
+
+    // Whether the main window is turning keys and clicks away right now.
+    bool IsInputGuarded() const;
 
     // The serial number of the connected instrument; false, leaving `serial` alone, when none is
     // connected. Any thread.
@@ -74,6 +82,9 @@ private:
 
     // A dismissed main window until its destructor runs; not owned.
     AwarenessFrame* m_closingWindow = nullptr;
+
+    // From the first ShowMainWindow until OnExit.
+    std::unique_ptr<ForwardInputFilter> m_inputFilter;
 
     wxDECLARE_EVENT_TABLE();
 };

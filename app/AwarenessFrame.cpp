@@ -5,6 +5,7 @@
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
+#include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
 #include "suite/WebLink.h"
@@ -212,6 +213,17 @@ void AwarenessFrame::OnSize(wxSizeEvent& event)
         if (IsShownOnScreen())
             Update();
         wxFrame::DoCentre(m_centreDirection);
+    }
+    // Decorations drawn inside the window take their room from the content, which the size was
+    // worked out for without them: grow the window by what they took.
+    const wxSize wanted = m_fittedSize.IsFullySpecified() ? m_fittedSize : GetContentSize();
+    const wxSize missing = wanted - GetClientSize();
+    if ((missing.x > 0 || missing.y > 0) && Platform::HasClientSideDecorations(*this))
+    {
+        const wxSize grow(std::max(missing.x, 0), std::max(missing.y, 0));
+        SetMaxSize(GetMaxSize() + grow);
+        SetMinSize(GetMinSize() + grow);
+        SetSize(GetSize() + grow);
     }
     event.Skip();
 }

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowPresenter.h"
 
 #include <wx/init.h>
 #include <wx/module.h>
@@ -24,6 +25,7 @@ class BackendPreferenceModule : public wxModule
 public:
     bool OnInit() override
     {
+        Platform::ReportWaylandFallback();
         if (g_start && g_start->forgetToolkitChoices)
             g_start->forgetToolkitChoices();
         return true;

@@ -52,7 +52,9 @@ AwarenessFrame* OpenMainWindow()
     AwarenessApp& app = StartedApp();
     app.ShowMainWindow();
     AwarenessFrame* frame = app.GetMainWindow();
-    WaitFor([&] { return frame->IsShownOnScreen() && frame->IsActive(); }, 3000);
+    // Until the window takes input again, as a user would wait before using it.
+    WaitFor([&] { return frame->IsShownOnScreen() && frame->IsActive() && !app.IsInputGuarded(); },
+            3000);
     return frame;
 }
 

@@ -28,7 +28,8 @@ struct StartupFacts
 AwarenessApp& StartedApp();
 const StartupFacts& GetStartupFacts();
 
-// Shows the main window as an instrument event would and waits until it is on screen.
+// Shows the main window as an instrument event would and waits until it is on screen and takes
+// input again.
 AwarenessFrame* OpenMainWindow();
 
 // Destroys the main window, if any, and waits until it is gone.

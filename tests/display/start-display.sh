@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
 # Starts a virtual X display and a window manager for the GUI tests.
-# Usage: start-display.sh STATE_DIR
+# Usage: start-display.sh STATE_DIR [WINDOW_MANAGER]
+# WINDOW_MANAGER is openbox (the default), mutter, xfwm4 or kwin (kwin_x11, not installed by ./dev).
 # Writes STATE_DIR/display (":N"), STATE_DIR/xvfb.pid and STATE_DIR/wm.pid, and with a session bus
 # STATE_DIR/bus (its address) and STATE_DIR/bus.pid.
 set -eu
 state=$1
+manager=${2:-openbox}
+case $manager in
+    openbox) wm_command=(openbox --sm-disable) ;;
+    # Without a compositor, as on Xvfb there is nothing to composite with.
+    mutter) wm_command=(mutter --x11 --replace --sm-disable) ;;
+    xfwm4) wm_command=(xfwm4 --replace --compositor=off --sm-client-disable) ;;
+    kwin) wm_command=(kwin_x11 --replace) ;;
+    *) echo "unknown window manager: $manager" >&2; exit 2 ;;
+esac
+command -v "${wm_command[0]}" >/dev/null || { echo "${wm_command[0]} is not installed" >&2; exit 1; }
 mkdir -p "$state"
 rm -f "$state/display" "$state/xvfb.pid" "$state/wm.pid" "$state/displayfd" "$state/bus" \
-    "$state/bus.pid"
+    "$state/bus.pid" "$state/window-manager"
 
 # A session bus of the display's own, as a desktop session has one. Without it the first GTK
 # program on the display starts one through X itself, which outlives it and keeps a tracing
 # parent (strace -f) waiting: what a test saw depended on whether it came first. The services it
 # starts on demand get a home of their own here, never the user's.
+mkdir -p "$state/bus-home"
+chmod 700 "$state/bus-home"
 if command -v dbus-daemon >/dev/null; then
-    mkdir -p "$state/bus-home"
-    chmod 700 "$state/bus-home"
     HOME="$state/bus-home" XDG_CONFIG_HOME="$state/bus-home/.config" \
         XDG_RUNTIME_DIR="$state/bus-home" \
         dbus-daemon --session --fork --nosyslog --print-address=4 --print-pid=5 \
@@ -38,14 +49,21 @@ number=$(tr -d '[:space:]' <"$state/displayfd")
 [ -n "$number" ] || { echo "Xvfb did not start; see $state/xvfb.log" >&2; exit 1; }
 display=":$number"
 
-DISPLAY=$display setsid openbox --sm-disable </dev/null >"$state/wm.log" 2>&1 &
+# The manager reaches the display's own session bus, never the user's, and keeps its settings in
+# the bus's home.
+bus_env=()
+[ -s "$state/bus" ] && bus_env=("DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")")
+DISPLAY=$display HOME="$state/bus-home" XDG_CONFIG_HOME="$state/bus-home/.config" \
+    XDG_RUNTIME_DIR="$state/bus-home" env "${bus_env[@]}" setsid "${wm_command[@]}" \
+    </dev/null >"$state/wm.log" 2>&1 &
 echo $! >"$state/wm.pid"
 
 # Window-manager tests are only meaningful once the manager has taken the screen.
 for _ in $(seq 1 100); do
     if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
         echo "$display" >"$state/display"
-        echo "display $display with window manager ready"
+        echo "$manager" >"$state/window-manager"
+        echo "display $display with $manager ready"
         exit 0
     fi
     sleep 0.1

@@ -11,5 +11,5 @@ for name in wm xvfb bus; do
         rm -f "$state/$name.pid"
     fi
 done
-rm -rf "$state/display" "$state/bus" "$state/bus-home"
+rm -rf "$state/display" "$state/bus" "$state/bus-home" "$state/window-manager"
 exit 0

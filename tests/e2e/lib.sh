@@ -24,6 +24,9 @@ readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
 readonly HEADER_PICTURE="$ZEL_SOURCE_DIR/resources/images/profiler_header.png"
 # A start under the sanitizers takes several seconds.
 readonly START_TIMEOUT=30
+# How long the window turns keys and clicks away after it has come forward by itself, with a
+# margin: what a user presses before then was meant for another program.
+readonly INPUT_GUARD_SECONDS=0.8
 
 work=$(mktemp -d)
 apps="$work/Applications"
@@ -109,7 +112,7 @@ cleanup()
         # shellcheck disable=SC2086
         wait $extra_pids 2>/dev/null || true
     fi
-    rm -rf "$work"
+    [ -n "${ZEL_KEEP_WORK:-}" ] && cp -r "$work" "$ZEL_KEEP_WORK"; rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -235,11 +238,17 @@ focus_window()
 {
     xdotool windowactivate --sync "$app_window" >/dev/null 2>&1 || true
     for _ in $(seq 1 50); do
-        same_window "$(active_window)" "$app_window" && return 0
+        if same_window "$(active_window)" "$app_window"; then
+            wait_out_input_guard
+            return 0
+        fi
         sleep 0.1
     done
     fail "the window did not get the focus"
 }
+
+# A deliberate use comes after the window's guard against keys meant for another program.
+wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
 
 # Polls CONDITION (a command) every 50 ms for up to SECONDS; true as soon as it holds.
 within()
@@ -286,6 +295,7 @@ centre_of()
 # Clicks at X Y inside the program's window (its client area).
 click_in_window()
 {
+    wait_out_input_guard
     xdotool mousemove --window "$app_window" "$1" "$2" click 1
 }
 
@@ -317,6 +327,36 @@ open_other_window()
         sleep 0.1
     done
     fail "the other program's window did not open"
+}
+
+# open_text_window TITLE: another program with a text field (zenity, a GTK program: like a
+# terminal or an editor it tells the window manager the time of every key and click it gets),
+# at the top left of the screen, away from ours; its id is left in other_window. What is typed
+# into it is written to $work/typed when Return reaches it.
+open_text_window()
+{
+    zenity --entry --title "$1" --text "Type here" >"$work/typed" 2>/dev/null &
+    extra_pids="${extra_pids:-} $!"
+    other_window=""
+    for _ in $(seq 1 100); do
+        other_window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$other_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$other_window" ] || fail "the other program's window did not open"
+    xdotool windowmove --sync "$other_window" 0 0 >/dev/null 2>&1 ||
+        xdotool windowmove "$other_window" 0 0
+}
+
+# Gives the other program's window the focus with a click, as a user does.
+click_into_other_window()
+{
+    # A window manager still placing the window just opened may take the first click for itself.
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$other_window" 20 10 click 1
+        within 2 same_window "$(active_window)" "$other_window" && return 0
+    done
+    fail "the other program did not get the focus on a click"
 }
 
 settings_value()

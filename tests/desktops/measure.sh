@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Times plug-in or unplug to the window in front, RUNS times, each with the window minimised and
+# another program clicked and typed into just before, as a user would have it. Prints
+# "median p90 max missed" in milliseconds. Runs under with-display.sh, like the end-to-end tests.
+# Usage: measure.sh RUNS    Environment: as for the end-to-end tests, and ZEL_FORWARD_PROBE.
+source "$ZEL_SOURCE_DIR/tests/e2e/lib.sh"
+
+: "${ZEL_FORWARD_PROBE:?the forward-probe command}"
+runs=${1:-20}
+
+sim disconnect
+start_program
+wait_for_window
+open_text_window "Other program"
+times="$work/times"
+: >"$times"
+missed=0
+for run in $(seq 1 "$runs"); do
+    xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
+    within 5 is_iconic "$app_window" || fail "the window did not minimise"
+    click_into_other_window
+    xdotool type --delay 20 "x"
+    [ $((run % 2)) -eq 1 ] && change=(connect "$run") || change=(disconnect)
+    if result=$("$ZEL_FORWARD_PROBE" "$app_window" 5 "$ZEL_SIM" "${change[@]}"); then
+        echo "$result" >>"$times"
+    else
+        missed=$((missed + 1))
+    fi
+done
+sort -n "$times" | awk -v missed="$missed" '{ v[NR] = $1 }
+    END {
+        if (NR == 0) { print "-", "-", "-", missed; exit }
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        p = v[int(0.9 * (NR - 1)) + 1]
+        printf "%.1f %.1f %.1f %d\n", m, p, v[NR], missed
+    }'
