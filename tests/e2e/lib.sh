@@ -332,10 +332,13 @@ open_other_window()
 # open_text_window TITLE: another program with a text field (zenity, a GTK program: like a
 # terminal or an editor it tells the window manager the time of every key and click it gets),
 # at the top left of the screen, away from ours; its id is left in other_window. What is typed
-# into it is written to $work/typed when Return reaches it.
+# into it is written to $work/typed when it is closed with OK.
 open_text_window()
 {
-    zenity --entry --title "$1" --text "Type here" >"$work/typed" 2>/dev/null &
+    # A text view, not an entry: a Return typed before our window has come forward (a busy
+    # machine) must not end the other program, as it would end a one-line entry dialog.
+    zenity --text-info --editable --title "$1" --width 400 --height 300 >"$work/typed" \
+        2>/dev/null </dev/null &
     extra_pids="${extra_pids:-} $!"
     other_window=""
     for _ in $(seq 1 100); do
