@@ -46,18 +46,9 @@ ModuleSplash* FindSplash()
 
 } // namespace
 
-class AccessibilityTest : public ::testing::Test
+class AccessibilityTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-    }
-
-    void TearDown() override { CloseMainWindow(); }
-
     static void Connect(const char* serial)
     {
         RecordingDriver::Get().SetConnected(true);

@@ -66,6 +66,18 @@ void CloseMainWindow()
     WaitFor([&] { return !app.GetMainWindow() && wxTopLevelWindows.empty(); });
 }
 
+void MainWindowFixture::SetUp()
+{
+    StartedApp();
+    CloseMainWindow();
+    RecordingDriver::Get().Reset();
+}
+
+void MainWindowFixture::TearDown()
+{
+    CloseMainWindow();
+}
+
 wxString ShownStatus(const NotifierPanel* panel)
 {
     wxString label = panel->GetStatusText()->GetLabel();
