@@ -34,16 +34,6 @@ const NotifierPanel* NotifierOf(const AwarenessFrame* frame)
     return frame->GetContentPanel()->GetNotifierPanel();
 }
 
-ModuleSplash* FindSplash()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
-            return splash;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class AccessibilityTest : public MainWindowFixture

@@ -6,6 +6,7 @@
 #include "notifier/NotifierPanel.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "widgets/ModuleSplash.h"
 
 #include <wx/log.h>
 #include <wx/stattext.h>
@@ -76,6 +77,16 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     CloseMainWindow();
+}
+
+ModuleSplash* FindSplash()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
+            return splash;
+    }
+    return nullptr;
 }
 
 wxString ShownStatus(const NotifierPanel* panel)

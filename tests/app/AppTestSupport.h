@@ -10,6 +10,7 @@
 
 class AwarenessApp;
 class AwarenessFrame;
+class ModuleSplash;
 class NotifierPanel;
 
 // What was true right after the application's OnInit, before any event was dispatched, and
@@ -45,6 +46,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// The module splash (About box) on screen, or null.
+ModuleSplash* FindSplash();
 
 // The status sentence a panel shows, with the line breaks of its wrapping made spaces again.
 wxString ShownStatus(const NotifierPanel* panel);
