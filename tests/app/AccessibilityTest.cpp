@@ -6,12 +6,12 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "platform/Accessibility.h"
-#include "platform/Opener.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/platform/TestSupport.h"
 #include "widgets/ImageButton.h"
 #include "widgets/ModuleSplash.h"
 
@@ -130,13 +130,7 @@ TEST_F(AccessibilityTest, NewStatusTakesTheFocusWhenTheWindowComesForward)
 TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
 {
     m_suite.Uninstall();
-    wxArrayString links;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            links.Add(url);
-            return true;
-        });
+    RecordingBrowser browser;
     AwarenessFrame* frame = OpenMainWindow();
     ASSERT_TRUE(frame);
     auto* link = const_cast<wxHyperlinkCtrl*>(NotifierOf(frame)->GetSuiteLink());
@@ -144,7 +138,7 @@ TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
     EXPECT_TRUE(
         RunMainLoopUntilItEnds([&] { acted = Platform::DoAccessibleDefaultAction(link); }, 5000));
     EXPECT_TRUE(acted);
-    EXPECT_EQ(links, wxArrayString(1, SuiteProductPageUrl()));
+    EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
     EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
 }
 
