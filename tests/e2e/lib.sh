@@ -430,6 +430,42 @@ wait_for_file()
     within "$seconds" test -s "$file"
 }
 
+# Starts mock-usb (ZEL_MOCK_USB), the umockdev test bed of the USB tests, and waits until it names
+# the bed. Sets wrapper (umockdev-wrapper), control (the FIFO usb writes to) and bed.
+start_mock_usb()
+{
+    : "${ZEL_MOCK_USB:?the mock-usb command}"
+    wrapper=$(command -v umockdev-wrapper) || fail "umockdev-wrapper is missing (Debian package umockdev)"
+    control="$work/usb-control"
+    "$ZEL_MOCK_USB" "$control" >"$work/usb.log" 2>&1 &
+    extra_pids="${extra_pids:-} $!"
+    wait_for_file "$work/usb.log" 5 || fail "mock-usb did not start"
+    bed=$(sed -n '1s/^UMOCKDEV_DIR=//p' "$work/usb.log")
+    [ -n "$bed" ] || fail "mock-usb did not name its test bed: $(cat "$work/usb.log")"
+}
+
+usb_answered() { [ "$(wc -l <"$work/usb.log")" -gt "$1" ]; }
+
+# usb COMMAND...: one command to mock-usb, waiting until it is carried out.
+usb()
+{
+    local before
+    before=$(wc -l <"$work/usb.log")
+    echo "$*" >"$control"
+    within 5 usb_answered "$before" || fail "mock-usb did not answer: $*"
+    tail -n 1 "$work/usb.log" | grep '^ok ' >/dev/null || fail "mock-usb: $(tail -n 1 "$work/usb.log")"
+}
+
+# start_mocked BED COMMAND...: starts COMMAND under umockdev's preload with the test bed BED.
+# The preload comes before AddressSanitizer's runtime: tell it that the order is intended.
+start_mocked()
+{
+    local bed=$1
+    shift
+    start_program UMOCKDEV_DIR="$bed" ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
+        -- "$wrapper" "$@"
+}
+
 # Checks what every start must show: the window's client area is 460 pixels wide and 350 high
 # below the menu bar (the toolkit puts the menu bar inside the client window: the content is
 # where the header picture begins, drawn as the picture file holds it), and it stays above other
