@@ -233,6 +233,22 @@ stacking_order()
 
 topmost_client() { stacking_order | tail -n 1; }
 
+# Our window is restored, shown, above every other client and has the focus.
+is_in_front()
+{
+    ! is_iconic "$app_window" && is_viewable "$app_window" &&
+        same_window "$(topmost_client)" "$app_window" &&
+        same_window "$(active_window)" "$app_window"
+}
+
+# What is_in_front looks at, for a message when it does not hold.
+front_state()
+{
+    echo "iconic: $(is_iconic "$app_window" && echo yes || echo no)," \
+        "map state: $(window_value "$app_window" "Map State")," \
+        "topmost: $(topmost_client), active: $(active_window), ours: $app_window"
+}
+
 # Brings the program's window to the keyboard focus, as a click on it would.
 focus_window()
 {

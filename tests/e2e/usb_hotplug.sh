@@ -15,13 +15,6 @@ shot_equals()
     try_screenshot "$work/now.png" && [ "$(differing_pixels "$1" "$work/now.png")" -eq 0 ]
 }
 
-is_in_front()
-{
-    ! is_iconic "$app_window" && is_viewable "$app_window" &&
-        same_window "$(topmost_client)" "$app_window" &&
-        same_window "$(active_window)" "$app_window"
-}
-
 minimise()
 {
     xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
