@@ -27,16 +27,6 @@ std::string PlistWithVersion(const std::string& entry)
            entry + "</dict></plist>\n";
 }
 
-ModuleSplash* FindSplash()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
-            return splash;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)

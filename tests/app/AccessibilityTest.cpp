@@ -6,12 +6,12 @@
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "platform/Accessibility.h"
-#include "platform/Opener.h"
 #include "suite/SuiteCatalogue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/platform/TestSupport.h"
 #include "widgets/ImageButton.h"
 #include "widgets/ModuleSplash.h"
 
@@ -34,30 +34,11 @@ const NotifierPanel* NotifierOf(const AwarenessFrame* frame)
     return frame->GetContentPanel()->GetNotifierPanel();
 }
 
-ModuleSplash* FindSplash()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
-            return splash;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-class AccessibilityTest : public ::testing::Test
+class AccessibilityTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-    }
-
-    void TearDown() override { CloseMainWindow(); }
-
     static void Connect(const char* serial)
     {
         RecordingDriver::Get().SetConnected(true);
@@ -149,13 +130,7 @@ TEST_F(AccessibilityTest, NewStatusTakesTheFocusWhenTheWindowComesForward)
 TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
 {
     m_suite.Uninstall();
-    wxArrayString links;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            links.Add(url);
-            return true;
-        });
+    RecordingBrowser browser;
     AwarenessFrame* frame = OpenMainWindow();
     ASSERT_TRUE(frame);
     auto* link = const_cast<wxHyperlinkCtrl*>(NotifierOf(frame)->GetSuiteLink());
@@ -163,7 +138,7 @@ TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
     EXPECT_TRUE(
         RunMainLoopUntilItEnds([&] { acted = Platform::DoAccessibleDefaultAction(link); }, 5000));
     EXPECT_TRUE(acted);
-    EXPECT_EQ(links, wxArrayString(1, SuiteProductPageUrl()));
+    EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
     EXPECT_EQ(wxGetApp().GetMainWindow(), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "notifier/NotifierPanel.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "widgets/ModuleSplash.h"
 
 #include <wx/log.h>
 #include <wx/stattext.h>
@@ -64,6 +65,28 @@ void CloseMainWindow()
     if (AwarenessFrame* frame = app.GetMainWindow())
         frame->Destroy();
     WaitFor([&] { return !app.GetMainWindow() && wxTopLevelWindows.empty(); });
+}
+
+void MainWindowFixture::SetUp()
+{
+    StartedApp();
+    CloseMainWindow();
+    RecordingDriver::Get().Reset();
+}
+
+void MainWindowFixture::TearDown()
+{
+    CloseMainWindow();
+}
+
+ModuleSplash* FindSplash()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* splash = dynamic_cast<ModuleSplash*>(window))
+            return splash;
+    }
+    return nullptr;
 }
 
 wxString ShownStatus(const NotifierPanel* panel)

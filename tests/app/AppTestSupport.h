@@ -4,10 +4,13 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include <wx/string.h>
 
 class AwarenessApp;
 class AwarenessFrame;
+class ModuleSplash;
 class NotifierPanel;
 
 // What was true right after the application's OnInit, before any event was dispatched, and
@@ -34,6 +37,18 @@ AwarenessFrame* OpenMainWindow();
 
 // Destroys the main window, if any, and waits until it is gone.
 void CloseMainWindow();
+
+// Each test starts with the application running, no window open and the driver's record
+// empty, and ends with its window gone.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The module splash (About box) on screen, or null.
+ModuleSplash* FindSplash();
 
 // The status sentence a panel shows, with the line breaks of its wrapping made spaces again.
 wxString ShownStatus(const NotifierPanel* panel);

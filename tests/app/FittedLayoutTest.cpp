@@ -118,18 +118,9 @@ void ExpectWholeAndInside(const AwarenessFrame* frame)
 
 } // namespace
 
-class FittedLayoutTest : public ::testing::Test
+class FittedLayoutTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-    }
-
-    void TearDown() override { CloseMainWindow(); }
-
     TemporarySuite m_suite;
 };
 

@@ -4,9 +4,9 @@
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
-#include "platform/Opener.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +73,7 @@ protected:
 // do nothing while the window has just come forward by itself, and act once it has not.
 TEST_F(ComingForwardTest, KeysRightAfter_ActOnNothingWhateverHasTheFocus)
 {
-    wxArrayString links;
-    Platform::ScopedBrowserOpener browser(
-        [&](const wxString& url)
-        {
-            links.Add(url);
-            return true;
-        });
+    RecordingBrowser browser;
     AwarenessFrame* frame = OpenMainWindow();
     ASSERT_TRUE(frame->IsActive());
     ContentPanel* content = frame->GetContentPanel();
@@ -114,7 +108,7 @@ TEST_F(ComingForwardTest, KeysRightAfter_ActOnNothingWhateverHasTheFocus)
         ASSERT_EQ(wxGetApp().GetMainWindow(), frame);
         EXPECT_TRUE(frame->IsShown());
         EXPECT_EQ(box->GetValue(), ticked);
-        EXPECT_TRUE(links.empty());
+        EXPECT_TRUE(browser.opened.empty());
     }
 
     // The same Return a moment later closes it.

@@ -38,18 +38,9 @@ wxString StatusOf(const AwarenessFrame* frame)
 
 } // namespace
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-    }
-
-    void TearDown() override { CloseMainWindow(); }
-
     void InstallSuite() { ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary())); }
 
     static void Connect(const char* serial)

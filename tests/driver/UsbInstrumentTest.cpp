@@ -434,16 +434,44 @@ TEST_F(UsbInstrument, Diagnostics_SayWhyEachDeviceCountsOrNot)
         EXPECT_NE(c.said.find(c.expected), std::string::npos) << c.expected << "\nin:\n" << c.said;
 }
 
-TEST(UsbUnavailable, DiagnosticsSayWhy)
+// No udev to speak of: the preload points it at a test bed folder that does not exist, for the
+// test's length.
+class UsbUnavailable : public ::testing::Test
 {
+protected:
+    void SetUp() override
     {
-        const MockUsb bed;
-        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+        {
+            const MockUsb bed;
+            ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
+        }
+        const char* saved = std::getenv("UMOCKDEV_DIR");
+        m_had = saved != nullptr;
+        m_saved = saved ? saved : "";
+        setenv("UMOCKDEV_DIR", (m_runtime.Path() + "/no-such-bed").c_str(), 1);
+        m_set = true;
     }
-    const TempFolder runtime;
-    const char* saved = std::getenv("UMOCKDEV_DIR");
-    const std::string restore = saved ? saved : "";
-    setenv("UMOCKDEV_DIR", (runtime.Path() + "/no-such-bed").c_str(), 1);
+
+    void TearDown() override
+    {
+        if (!m_set)
+            return;
+        if (m_had)
+            setenv("UMOCKDEV_DIR", m_saved.c_str(), 1);
+        else
+            unsetenv("UMOCKDEV_DIR");
+    }
+
+    const TempFolder m_runtime;
+
+private:
+    bool m_set = false;
+    bool m_had = false;
+    std::string m_saved;
+};
+
+TEST_F(UsbUnavailable, DiagnosticsSayWhy)
+{
     {
         const Listening listening;
         UsbInstruments instruments;
@@ -452,23 +480,10 @@ TEST(UsbUnavailable, DiagnosticsSayWhy)
         EXPECT_EQ(said.rfind("udev: not available (", 0), 0u) << said;
         EXPECT_NE(said.find("only the simulated instrument is seen\n"), std::string::npos) << said;
     }
-    if (saved)
-        setenv("UMOCKDEV_DIR", restore.c_str(), 1);
-    else
-        unsetenv("UMOCKDEV_DIR");
 }
 
-// No udev to speak of: the preload points it at a test bed folder that does not exist.
-TEST(UsbUnavailable, SimulatorStillWorksAndNothingIsLogged)
+TEST_F(UsbUnavailable, SimulatorStillWorksAndNothingIsLogged)
 {
-    {
-        const MockUsb bed;
-        ASSERT_TRUE(MockUsb::Active()) << "run the driver tests under umockdev-wrapper";
-    }
-    const TempFolder runtime;
-    const char* saved = std::getenv("UMOCKDEV_DIR");
-    const std::string restore = saved ? saved : "";
-    setenv("UMOCKDEV_DIR", (runtime.Path() + "/no-such-bed").c_str(), 1);
     ::testing::internal::CaptureStderr();
     {
         UsbInstruments instruments;
@@ -476,17 +491,13 @@ TEST(UsbUnavailable, SimulatorStillWorksAndNothingIsLogged)
         EXPECT_EQ(instruments.Fd(), -1);
         EXPECT_EQ(instruments.First(), std::nullopt);
 
-        SimDriver driver{SimStateFolder(runtime.Path())};
+        SimDriver driver{SimStateFolder(m_runtime.Path())};
         ASSERT_EQ(driver.RegisterDeviceMessageHandler(RecordUsb), I1_OK);
         EXPECT_EQ(driver.IsConnected(), I1_ERR_NOT_CONNECTED);
-        ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+        ASSERT_EQ(RunSimIn(m_runtime.Path(), {"connect", "4711"}).status, 0);
         EXPECT_EQ(g_usb.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
         EXPECT_STREQ(driver.GetOption("SerialNumber"), "4711");
         EXPECT_EQ(driver.TriggerMeasurement(), I1_OK);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    if (saved)
-        setenv("UMOCKDEV_DIR", restore.c_str(), 1);
-    else
-        unsetenv("UMOCKDEV_DIR");
 }

@@ -12,20 +12,6 @@ open_other_window other "Other program" 500x400+0+0
 other=$other_window
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 
-is_in_front()
-{
-    ! is_iconic "$app_window" && is_viewable "$app_window" &&
-        same_window "$(topmost_client)" "$app_window" &&
-        same_window "$(active_window)" "$app_window"
-}
-
-describe()
-{
-    echo "iconic: $(is_iconic "$app_window" && echo yes || echo no)," \
-        "map state: $(window_value "$app_window" "Map State")," \
-        "topmost: $(topmost_client), active: $(active_window), ours: $app_window"
-}
-
 for change in "connect 4711" "disconnect" "connect 0815" "connect 4711"; do
     xdotool windowminimize --sync "$app_window" 2>/dev/null || xdotool windowminimize "$app_window"
     within 5 is_iconic "$app_window" || fail "the window did not minimise"
@@ -36,7 +22,7 @@ for change in "connect 4711" "disconnect" "connect 0815" "connect 4711"; do
     if within 1 is_in_front; then
         pass_case "meridan-sim $change brings the minimised window to the front"
     else
-        problem "meridan-sim $change: the window is not in front within a second: $(describe)"
+        problem "meridan-sim $change: the window is not in front within a second: $(front_state)"
     fi
 done
 # A press of the instrument's button changes nothing visible.
@@ -47,7 +33,7 @@ sleep 1.5
 if is_iconic "$app_window"; then
     pass_case "meridan-sim press leaves the window minimised"
 else
-    problem "meridan-sim press brought the window back: $(describe)"
+    problem "meridan-sim press brought the window back: $(front_state)"
 fi
 program_running || fail "the program ended"
 finish

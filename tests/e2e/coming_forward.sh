@@ -22,26 +22,12 @@ minimise()
     within 5 is_iconic "$app_window" || fail "the window did not minimise"
 }
 
-in_front()
-{
-    ! is_iconic "$app_window" && is_viewable "$app_window" &&
-        same_window "$(topmost_client)" "$app_window" &&
-        same_window "$(active_window)" "$app_window"
-}
-
-describe()
-{
-    echo "iconic: $(is_iconic "$app_window" && echo yes || echo no)," \
-        "map state: $(window_value "$app_window" "Map State")," \
-        "topmost: $(topmost_client), active: $(active_window), ours: $app_window"
-}
-
 expect_in_front()
 {
-    if within 1 in_front; then
+    if within 1 is_in_front; then
         pass_case "$1: the window is in front with the focus within a second"
     else
-        problem "$1: the window is not in front within a second: $(describe)"
+        problem "$1: the window is not in front within a second: $(front_state)"
     fi
 }
 

@@ -233,6 +233,22 @@ stacking_order()
 
 topmost_client() { stacking_order | tail -n 1; }
 
+# Our window is restored, shown, above every other client and has the focus.
+is_in_front()
+{
+    ! is_iconic "$app_window" && is_viewable "$app_window" &&
+        same_window "$(topmost_client)" "$app_window" &&
+        same_window "$(active_window)" "$app_window"
+}
+
+# What is_in_front looks at, for a message when it does not hold.
+front_state()
+{
+    echo "iconic: $(is_iconic "$app_window" && echo yes || echo no)," \
+        "map state: $(window_value "$app_window" "Map State")," \
+        "topmost: $(topmost_client), active: $(active_window), ours: $app_window"
+}
+
 # Brings the program's window to the keyboard focus, as a click on it would.
 focus_window()
 {
@@ -431,6 +447,42 @@ wait_for_file()
 {
     local file=$1 seconds=${2:-5}
     within "$seconds" test -s "$file"
+}
+
+# Starts mock-usb (ZEL_MOCK_USB), the umockdev test bed of the USB tests, and waits until it names
+# the bed. Sets wrapper (umockdev-wrapper), control (the FIFO usb writes to) and bed.
+start_mock_usb()
+{
+    : "${ZEL_MOCK_USB:?the mock-usb command}"
+    wrapper=$(command -v umockdev-wrapper) || fail "umockdev-wrapper is missing (Debian package umockdev)"
+    control="$work/usb-control"
+    "$ZEL_MOCK_USB" "$control" >"$work/usb.log" 2>&1 &
+    extra_pids="${extra_pids:-} $!"
+    wait_for_file "$work/usb.log" 5 || fail "mock-usb did not start"
+    bed=$(sed -n '1s/^UMOCKDEV_DIR=//p' "$work/usb.log")
+    [ -n "$bed" ] || fail "mock-usb did not name its test bed: $(cat "$work/usb.log")"
+}
+
+usb_answered() { [ "$(wc -l <"$work/usb.log")" -gt "$1" ]; }
+
+# usb COMMAND...: one command to mock-usb, waiting until it is carried out.
+usb()
+{
+    local before
+    before=$(wc -l <"$work/usb.log")
+    echo "$*" >"$control"
+    within 5 usb_answered "$before" || fail "mock-usb did not answer: $*"
+    tail -n 1 "$work/usb.log" | grep '^ok ' >/dev/null || fail "mock-usb: $(tail -n 1 "$work/usb.log")"
+}
+
+# start_mocked BED COMMAND...: starts COMMAND under umockdev's preload with the test bed BED.
+# The preload comes before AddressSanitizer's runtime: tell it that the order is intended.
+start_mocked()
+{
+    local bed=$1
+    shift
+    start_program UMOCKDEV_DIR="$bed" ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
+        -- "$wrapper" "$@"
 }
 
 # Checks what every start must show: the window's client area is 460 pixels wide and 350 high

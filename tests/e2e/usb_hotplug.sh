@@ -7,46 +7,12 @@
 # for the USB instrument is compared with what it shows for the simulated one of the same serial.
 source "$(dirname "$0")/lib.sh"
 
-: "${ZEL_MOCK_USB:?the mock-usb command}"
-wrapper=$(command -v umockdev-wrapper) || fail "umockdev-wrapper is missing (Debian package umockdev)"
-
-control="$work/usb-control"
-"$ZEL_MOCK_USB" "$control" >"$work/usb.log" 2>&1 &
-extra_pids=$!
-wait_for_file "$work/usb.log" 5 || fail "mock-usb did not start"
-bed=$(sed -n '1s/^UMOCKDEV_DIR=//p' "$work/usb.log")
-[ -n "$bed" ] || fail "mock-usb did not name its test bed: $(cat "$work/usb.log")"
-
-answered() { [ "$(wc -l <"$work/usb.log")" -gt "$1" ]; }
-
-# usb COMMAND...: one command to mock-usb, waiting until it is carried out.
-usb()
-{
-    local before
-    before=$(wc -l <"$work/usb.log")
-    echo "$*" >"$control"
-    within 5 answered "$before" || fail "mock-usb did not answer: $*"
-    tail -n 1 "$work/usb.log" | grep '^ok ' >/dev/null || fail "mock-usb: $(tail -n 1 "$work/usb.log")"
-}
-
-# The preload comes before AddressSanitizer's runtime: tell it that the order is intended.
-start_mocked()
-{
-    start_program UMOCKDEV_DIR="$1" ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
-        -- "$wrapper" "$ZEL_PROGRAM"
-}
+start_mock_usb
 
 # Polled while the window comes forward: a window not readable yet is not the picture yet.
 shot_equals()
 {
     try_screenshot "$work/now.png" && [ "$(differing_pixels "$1" "$work/now.png")" -eq 0 ]
-}
-
-is_in_front()
-{
-    ! is_iconic "$app_window" && is_viewable "$app_window" &&
-        same_window "$(topmost_client)" "$app_window" &&
-        same_window "$(active_window)" "$app_window"
 }
 
 minimise()
@@ -58,7 +24,7 @@ minimise()
 
 # What the window shows disconnected and with the simulated instrument U7734.
 sim disconnect
-start_mocked "$bed"
+start_mocked "$bed" "$ZEL_PROGRAM"
 wait_for_window
 screenshot "$work/disconnected.png"
 sim connect U7734
@@ -100,7 +66,7 @@ usb remove 1-2
 
 usb add 1-1 U7734
 stop_program
-start_mocked "$bed"
+start_mocked "$bed" "$ZEL_PROGRAM"
 wait_for_window
 if within 3 shot_equals "$work/u7734.png"; then
     pass_case "a USB instrument present at start is shown at start"
@@ -112,7 +78,7 @@ within 1 shot_equals "$work/disconnected.png" || problem "unplugged after the st
 stop_program
 
 # udev unusable: the preload points it at a test bed that does not exist.
-start_mocked "$work/no-such-bed"
+start_mocked "$work/no-such-bed" "$ZEL_PROGRAM"
 wait_for_window
 sim connect U7734
 if within 1 shot_equals "$work/u7734.png"; then

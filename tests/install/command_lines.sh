@@ -8,21 +8,9 @@ set -euo pipefail
 : "${ZEL_PROGRAM:?}" "${ZEL_AGENT:?}" "${ZEL_SIM:?}" "${ZEL_MOCK_USB:?}" "${ZEL_VERSION:?}"
 unset DISPLAY WAYLAND_DISPLAY
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 # The commands run in a folder of their own, which must stay empty.
 mkdir "$work/cwd"
-problems=0
-problem() {
-    echo "PROBLEM: $*" >&2
-    problems=$((problems + 1))
-}
-# Ends a group of checks: "ok" when it raised no problem.
-reported=0
-pass_case() {
-    if [ "$problems" -eq "$reported" ]; then echo "ok: $*"; else echo "not ok: $*"; fi
-    reported=$problems
-}
 
 # expect STATUS OUT ERR COMMAND...: OUT and ERR are "empty", "text" or "=<exact text>".
 expect() {

@@ -9,20 +9,8 @@ set -euo pipefail
 : "${ZEL_BINARY_DIR:?}" "${ZEL_SOURCE_DIR:?}" "${ZEL_LANGUAGES:?}" "${ZEL_VERSION:?}"
 : "${ZEL_BUNDLE_DIR:?}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 stage="$work/stage dir"
-problems=0
-problem() {
-    echo "PROBLEM: $*" >&2
-    problems=$((problems + 1))
-}
-# Ends a group of checks: "ok" when it raised no problem.
-reported=0
-pass_case() {
-    if [ "$problems" -eq "$reported" ]; then echo "ok: $*"; else echo "not ok: $*"; fi
-    reported=$problems
-}
 
 DESTDIR=$stage cmake --install "$ZEL_BINARY_DIR" --prefix /usr >"$work/install.log" ||
     { cat "$work/install.log" >&2; exit 1; }

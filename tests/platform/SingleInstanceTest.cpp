@@ -51,6 +51,19 @@ template <typename Body> int InChild(Body body)
     return status;
 }
 
+// A second start from `folder` for display :5, in a child process: its claim, or -1 when the
+// child did not end by itself.
+int SecondStartInChild(const std::string& folder)
+{
+    const int status = InChild(
+        [&]
+        {
+            SingleInstance second(folder, ":5");
+            return static_cast<int>(second.Start());
+        });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs `body` in a child process that is killed unless it ends within `ms`; its exit status,
 // or -1 when it had to be killed.
 template <typename Body> int WithinMs(int ms, Body body)
@@ -110,14 +123,7 @@ TEST(SingleInstance, SecondStartBringsTheFirstForwardAndEnds)
 
     for (int start = 1; start <= 2; ++start)
     {
-        const int status = InChild(
-            [&]
-            {
-                SingleInstance second(Utf8(folder.Path()), ":5");
-                return static_cast<int>(second.Start());
-            });
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Claim::Forwarded));
+        EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Forwarded));
         EXPECT_EQ(shown, start);
     }
     EXPECT_TRUE(first.IsPrimary());
@@ -341,14 +347,7 @@ TEST(SingleInstance, FolderTooLongForASocketAddressStillGuards)
     ASSERT_EQ(first.Start(), Claim::Primary);
     EXPECT_TRUE(Exists(first.GetSocketPath()));
     Platform::InstanceRequestWatch watch(first, [] {});
-    const int status = InChild(
-        [&]
-        {
-            SingleInstance second(Utf8(deep), ":5");
-            return static_cast<int>(second.Start());
-        });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Claim::Forwarded));
+    EXPECT_EQ(SecondStartInChild(Utf8(deep)), static_cast<int>(Claim::Forwarded));
 }
 
 TEST(SingleInstance, HolderMakesItsRemovedFilesAgain)
@@ -365,14 +364,7 @@ TEST(SingleInstance, HolderMakesItsRemovedFilesAgain)
     EXPECT_TRUE(
         WaitFor([&] { return Exists(first.GetSocketPath()) && Exists(first.GetLockPath()); }));
 
-    const int status = InChild(
-        [&]
-        {
-            SingleInstance second(Utf8(folder.Path()), ":5");
-            return static_cast<int>(second.Start());
-        });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Claim::Forwarded));
+    EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Forwarded));
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(SingleInstance(Utf8(folder.Path()), ":5").IsClaimed());
 }
