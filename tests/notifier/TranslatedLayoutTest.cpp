@@ -53,6 +53,18 @@ void ExpectChildrenInside(const wxWindow* panel, bool textOnly = false)
     }
 }
 
+// The window's content at its size at the default text size, in a frame of its own, shown.
+ContentPanel* ShowContent(wxFrame*& frame)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "layout test");
+    frame->SetClientSize(460, 350);
+    auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+                                     wxTAB_TRAVERSAL, "panel");
+    frame->Show();
+    frame->Layout();
+    return content;
+}
+
 } // namespace
 
 class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
@@ -102,12 +114,8 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
             ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
         }
 
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "layout test");
-        frame->SetClientSize(460, 350);
-        auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
-                                         wxTAB_TRAVERSAL, "panel");
-        frame->Show();
-        frame->Layout();
+        wxFrame* frame = nullptr;
+        ContentPanel* content = ShowContent(frame);
         WaitFor([&] { return frame->IsShownOnScreen(); }, 2000);
 
         NotifierPanel* notifier = content->GetNotifierPanel();
@@ -144,12 +152,8 @@ TEST_P(TranslatedLayoutTest, NoticeOfAClickNotSavedIsTranslatedAndFits)
     }
     ::chmod(settings.fn_str(), 0444);
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "layout test");
-    frame->SetClientSize(460, 350);
-    auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
-                                     wxTAB_TRAVERSAL, "panel");
-    frame->Show();
-    frame->Layout();
+    wxFrame* frame = nullptr;
+    ContentPanel* content = ShowContent(frame);
     // Placed by the window manager once it is active: only then is its place on screen known.
     ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
     ShowInFuturePanel* panel = content->GetShowInFuturePanel();
