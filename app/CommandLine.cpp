@@ -2,6 +2,7 @@
 
 #include "app/AboutBox.h"
 #include "platform/BundleInfo.h"
+#include "platform/TerminalText.h"
 
 #include <cstring>
 #include <iostream>
@@ -38,7 +39,9 @@ int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std:
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {
-        out << "zel-meridan " << version().utf8_str().data() << std::endl;
+        // The version comes from the bundle's list, which anyone may have written.
+        out << "zel-meridan " << Platform::EscapeControls(version().utf8_str().data())
+            << std::endl;
         return out ? 0 : 1;
     }
     const char* const unexpected =
