@@ -162,12 +162,32 @@ void AwarenessFrame::OnCloseWindow(wxCloseEvent&)
 
 void AwarenessFrame::OnSuiteLink(wxHyperlinkEvent&)
 {
+    // A link that opened nothing keeps the window, which says why under it: closing would leave
+    // the user with nothing and no word.
+    wxString problem;
     wxString suitePath;
     if (m_app && m_app->FindInstalledSuite(suitePath))
-        OpenApplication(suitePath);
+    {
+        if (!OpenApplication(suitePath))
+            // TRANSLATORS: shown under the Launch link when the installed suite could not be
+            // started (a damaged or half-finished install); the window stays open.
+            problem = _("Ondrel Chromaset could not be started. Installing it again may help.");
+    }
     else
-        OpenURL(SuiteProductPageUrl());
-    HideAndClose();
+    {
+        const wxString page = SuiteProductPageUrl();
+        // Said in the window in the user's language, rather than in an error box that the
+        // window, above all others, may hide.
+        if (!TryOpenURL(page))
+            // TRANSLATORS: shown under the Download link when no web browser could be started;
+            // %s is the address of the product page, for the user to open by hand.
+            problem = wxString::Format(_("No web browser could be started. The page is at %s"),
+                                       page);
+    }
+    if (problem.empty())
+        HideAndClose();
+    else if (m_contentPanel)
+        m_contentPanel->GetNotifierPanel()->ShowLinkProblem(problem);
 }
 
 void AwarenessFrame::OnCloseButton(wxCommandEvent&)

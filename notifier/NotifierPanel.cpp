@@ -100,6 +100,11 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Platform::SetAccessibleDescription(m_suiteLink, m_callToAction);
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 
+    // Hidden until following the link fails; a hidden item takes no room.
+    m_linkProblemText = MakeText(this, wxString(), SentenceWrap);
+    m_linkProblemText->Hide();
+    sizer->Add(m_linkProblemText, 0, wxLEFT | wxTOP, TextIndent);
+
     SetSizerAndFit(sizer);
     sizer->SetSizeHints(this);
 
@@ -139,7 +144,22 @@ void NotifierPanel::SetExtraWrapWidth(int extra)
     SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
     SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
     SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
+    SetWrappedText(m_linkProblemText, m_linkProblem, GetSentenceWrap());
     UpdateLeastSize();
+}
+
+void NotifierPanel::ShowLinkProblem(const wxString& problem)
+{
+    if (problem == m_linkProblem)
+        return;
+    m_linkProblem = problem;
+    SetWrappedText(m_linkProblemText, problem, GetSentenceWrap());
+    m_linkProblemText->Show(!problem.empty());
+    UpdateLeastSize();
+    Layout();
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        top->Layout();
+    Refresh(true);
 }
 
 void NotifierPanel::UpdateLeastSize()

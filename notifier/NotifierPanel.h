@@ -49,6 +49,12 @@ public:
     const wxStaticText* GetCallToActionText() const { return m_callToActionText; }
     const wxHyperlinkCtrl* GetSuiteLink() const { return m_suiteLink; }
 
+    // Says under the link why following it did nothing (empty: says nothing), wrapped like the
+    // sentences, and lays the window out again.
+    void ShowLinkProblem(const wxString& problem);
+    // Hidden while there is nothing to say.
+    const wxStaticText* GetLinkProblemText() const { return m_linkProblemText; }
+
 private:
     // Makes the panel's least size follow its texts' wrapping.
     void UpdateLeastSize();
@@ -65,6 +71,8 @@ private:
     wxStaticText* m_statusText;       // child window
     wxStaticText* m_callToActionText; // child window
     wxHyperlinkCtrl* m_suiteLink;     // child window
+    wxStaticText* m_linkProblemText;  // child window
+    wxString m_linkProblem;           // what it says before wrapping; empty when hidden
     wxString m_introduction;          // the texts before wrapping
     wxString m_shownStatus;
     wxString m_callToAction;
