@@ -5,6 +5,7 @@
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
 #include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
@@ -118,6 +119,7 @@ void AwarenessFrame::RefreshStatus()
     if (!m_contentPanel)
         return;
     m_contentPanel->RefreshStatus();
+    m_contentPanel->GetShowInFuturePanel()->ReadSetting();
     // An active window gets no activation when it is brought forward.
     if (IsActive())
         PresentStatus();
@@ -137,6 +139,9 @@ void AwarenessFrame::OnActivate(wxActivateEvent& event)
     // focus back to the control that last had it.
     if (event.GetActive())
         CallAfter(&AwarenessFrame::PresentStatus);
+    // The user's window on another display may have changed the choice since.
+    if (event.GetActive() && m_contentPanel)
+        m_contentPanel->GetShowInFuturePanel()->ReadSetting();
     event.Skip();
 }
 

@@ -104,7 +104,7 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
                                 wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->Add(m_checkBox, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     UsePngCheckMark(m_checkBox);
-    m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
+    ReadSetting();
 
     m_closeButton =
         // TRANSLATORS: "&" marks the Alt+letter key; it must differ from the check box's and
@@ -124,6 +124,14 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
     column->SetSizeHints(this);
 }
 
+void ShowInFuturePanel::ReadSetting()
+{
+    const bool show = NotifierSettings::GetShowInFuture();
+    // Setting the same value again would still redraw the box.
+    if (m_checkBox->GetValue() != show)
+        m_checkBox->SetValue(show);
+}
+
 void ShowInFuturePanel::OnShowInFutureClicked(wxCommandEvent& event)
 {
     SettingsFile::Failure failure = SettingsFile::Failure::None;
@@ -134,7 +142,7 @@ void ShowInFuturePanel::OnShowInFutureClicked(wxCommandEvent& event)
     else
     {
         // The box shows what the next start will go by, not the click that was lost.
-        m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
+        ReadSetting();
         ShowNotSaved(NotSavedNotice(failure));
     }
     event.Skip();

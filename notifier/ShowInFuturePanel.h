@@ -1,7 +1,7 @@
 // The bottom row of the main window: the "Show this dialog in the future." check box, mirroring
 // the notifier's setting, and the Close button at the platform's standard place. A click that
 // cannot be saved puts the box back to the saved choice and says why under the row, laid out by
-// the panel's sizer. Main thread only.
+// the panel's sizer. The box follows the file when asked (ReadSetting). Main thread only.
 #pragma once
 
 #include <wx/panel.h>
@@ -17,6 +17,11 @@ class ShowInFuturePanel : public wxPanel
 public:
     ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                       long style, const wxString& name);
+
+    // Sets the box from the settings file, as the next start will read it: the user's window on
+    // another display shares the file and may have changed it. The main window calls it when it
+    // is activated or refreshed.
+    void ReadSetting();
 
     const wxCheckBox* GetCheckBox() const { return m_checkBox; }
     const wxButton* GetCloseButton() const { return m_closeButton; }

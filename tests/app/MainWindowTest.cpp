@@ -23,6 +23,7 @@
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -407,4 +408,48 @@ TEST_F(MainWindowTest, DamagedSuiteBundle_OffersDownload)
     EXPECT_TRUE(RunMainLoopUntilItEnds([&] { panel->GetEventHandler()->ProcessEvent(click); },
                                        5000));
     EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
+}
+
+// The user's window on another display shares the settings file: a click there shows here once
+// this window is activated or refreshed (a plug-in brings it forward), so the box always shows
+// what the next start will read.
+TEST_F(MainWindowTest, CheckBox_FollowsAChangeMadeByAnotherWindow)
+{
+    const bool before = NotifierSettings::GetShowInFuture();
+    ASSERT_TRUE(NotifierSettings::SetShowInFuture(true));
+    AwarenessFrame* frame = OpenMainWindow();
+    ShowInFuturePanel* here = frame->GetContentPanel()->GetShowInFuturePanel();
+    const wxCheckBox* box = here->GetCheckBox();
+    ASSERT_TRUE(box->IsChecked());
+
+    // The other window, with its own row.
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other display");
+    auto* there = new ShowInFuturePanel(other, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxTAB_TRAVERSAL, "panel");
+    const auto click = [](ShowInFuturePanel* row, bool show)
+    {
+        auto* rowBox = const_cast<wxCheckBox*>(row->GetCheckBox());
+        rowBox->SetValue(show);
+        wxCommandEvent event(wxEVT_CHECKBOX, rowBox->GetId());
+        event.SetEventObject(rowBox);
+        event.SetInt(show);
+        rowBox->GetEventHandler()->ProcessEvent(event);
+    };
+
+    click(there, false);
+    ASSERT_FALSE(NotifierSettings::GetShowInFuture());
+    wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
+    activate.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_FALSE(box->IsChecked()) << "after the window was activated";
+
+    click(here, true);
+    click(there, false);
+    Connect("4711");
+    RecordingDriver::Get().Notify(1000);
+    EXPECT_TRUE(WaitFor([&] { return !box->IsChecked(); }, 3000)) << "after a plug-in";
+
+    other->Destroy();
+    PumpEvents(20);
+    NotifierSettings::SetShowInFuture(before);
 }
