@@ -422,7 +422,8 @@ TEST_F(UsbInstrument, Diagnostics_SayWhyEachDeviceCountsOrNot)
                   "ID_ZEL_MERIDAN=1"},
         {atStart, "USB device zel-mock-1-3 (1209:0001): not a USB device but a part of one"},
         {atStart, "USB device zel-mock-1-4 (1209:0001): counts as the instrument "
-                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces\n"},
+                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces or blank "
+                  "characters\n"},
         {atStart, "USB device zel-mock-1-5 (1209:0001): counts as the instrument "
                   "(ID_ZEL_MERIDAN=1), no serial number"},
         {plugged, "USB device zel-mock-1-6 (1209:0001): counts as the instrument "
