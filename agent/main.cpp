@@ -52,12 +52,12 @@ bool earlySignals = false;
 void SetSignalsEarly(int, char**, char**)
 {
     const sigset_t handled = HandledSignals();
-    earlySignals = ::sigprocmask(SIG_BLOCK, &handled, nullptr) == 0 &&
-                   ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    earlySignals =
+        ::sigprocmask(SIG_BLOCK, &handled, nullptr) == 0 && ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
-__attribute__((section(".preinit_array"), used)) void (*const SetSignalsEarlyEntry)(
-    int, char**, char**) = SetSignalsEarly;
+__attribute__((section(".preinit_array"),
+               used)) void (*const SetSignalsEarlyEntry)(int, char**, char**) = SetSignalsEarly;
 
 void ReapChildren(Agent& agent)
 {

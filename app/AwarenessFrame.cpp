@@ -186,8 +186,8 @@ void AwarenessFrame::OnSuiteLink(wxHyperlinkEvent&)
         if (!TryOpenURL(page))
             // TRANSLATORS: shown under the Download link when no web browser could be started;
             // %s is the address of the product page, for the user to open by hand.
-            problem = wxString::Format(_("No web browser could be started. The page is at %s"),
-                                       page);
+            problem =
+                wxString::Format(_("No web browser could be started. The page is at %s"), page);
     }
     if (problem.empty())
         HideAndClose();

@@ -40,8 +40,7 @@ int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std:
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {
         // The version comes from the bundle's list, which anyone may have written.
-        out << "zel-meridan " << Platform::EscapeControls(version().utf8_str().data())
-            << std::endl;
+        out << "zel-meridan " << Platform::EscapeControls(version().utf8_str().data()) << std::endl;
         return out ? 0 : 1;
     }
     const char* const unexpected =

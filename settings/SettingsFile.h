@@ -1,8 +1,8 @@
 // One settings file on disk, by path. Reading never blocks and never reads more than a limit;
 // writing replaces the file atomically (a synced temporary file beside it, renamed over it) and
 // replaces nothing but a regular file. A write also removes the temporary files that writes cut
-// short left beside the file (see LeftoverAgeSeconds). A symlink is written through: its target is replaced and
-// the link stays. A file without its owner's write permission is left as it is.
+// short left beside the file (see LeftoverAgeSeconds). A symlink is written through: its target is
+// replaced and the link stays. A file without its owner's write permission is left as it is.
 //
 // Failures are results, never exceptions; no toolkit use, so any thread may use its own object.
 #pragma once

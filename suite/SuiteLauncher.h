@@ -1,7 +1,7 @@
 // Opening the suite's applications and watching for its running processes. Main thread only;
-// failures of a launch with a command line are ignored, as the desktop's own launcher would. The program itself only opens the
-// suite's main bundle; launching with a command line and the process check belong to the suite
-// integration's interface.
+// failures of a launch with a command line are ignored, as the desktop's own launcher would. The
+// program itself only opens the suite's main bundle; launching with a command line and the process
+// check belong to the suite integration's interface.
 #pragma once
 
 #include <wx/string.h>

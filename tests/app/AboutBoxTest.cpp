@@ -36,7 +36,7 @@ TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
     ASSERT_FALSE(built.empty());
     const struct
     {
-        const char* entry; // null: no Info.plist at all
+        const char* entry;   // null: no Info.plist at all
         const char* version; // null: the fallback
     } cases[] = {
         {"<key>CFBundleShortVersionString</key><string>2.0</string>", "2.0"},
@@ -53,7 +53,6 @@ TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
         EXPECT_EQ(GetBundleVersion(bundle.Path()), c.version ? wxString(c.version) : built);
     }
     EXPECT_EQ(GetBundleVersion("/nonexistent/Nothing.app"), built);
-
 }
 
 TEST(AboutBoxTest, Lines_EmptyEmptyNameVersionNoticesEmpty)

@@ -183,9 +183,12 @@ TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
             NotifierPanel* notifier = frame->GetContentPanel()->GetNotifierPanel();
             wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
             notifier->GetEventHandler()->ProcessEvent(click);
-            ASSERT_TRUE(WaitFor([&] { return notifier->GetLinkProblemText()->IsShownOnScreen() &&
-                                             Settled(frame, LongSerial); },
-                                3000));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return notifier->GetLinkProblemText()->IsShownOnScreen() &&
+                           Settled(frame, LongSerial);
+                },
+                3000));
             PumpEvents(100);
             ExpectWholeAndInside(frame);
             CloseMainWindow();

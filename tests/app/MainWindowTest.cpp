@@ -384,10 +384,11 @@ TEST_F(MainWindowTest, SuiteLink_ThatOpensNothing_KeepsTheWindowAndSaysWhy)
         if (installed)
             EXPECT_EQ(said, "Ondrel Chromaset could not be started. Installing it again may help.");
         else
-            EXPECT_EQ(said, "No web browser could be started. The page is at " +
-                                SuiteProductPageUrl());
+            EXPECT_EQ(said,
+                      "No web browser could be started. The page is at " + SuiteProductPageUrl());
         // Below the link, inside the window.
-        EXPECT_GT(problem->GetScreenRect().GetTop(), panel->GetSuiteLink()->GetScreenRect().GetTop());
+        EXPECT_GT(problem->GetScreenRect().GetTop(),
+                  panel->GetSuiteLink()->GetScreenRect().GetTop());
         EXPECT_TRUE(frame->GetScreenRect().Contains(problem->GetScreenRect()));
         EXPECT_TRUE(RunMainLoopUntilItEnds([&] { frame->Close(); }, 5000));
     }
@@ -405,8 +406,8 @@ TEST_F(MainWindowTest, DamagedSuiteBundle_OffersDownload)
     NotifierPanel* panel = frame->GetContentPanel()->GetNotifierPanel();
     EXPECT_EQ(panel->GetSuiteLink()->GetLabel(), "Download Ondrel Chromaset.");
     wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
-    EXPECT_TRUE(RunMainLoopUntilItEnds([&] { panel->GetEventHandler()->ProcessEvent(click); },
-                                       5000));
+    EXPECT_TRUE(
+        RunMainLoopUntilItEnds([&] { panel->GetEventHandler()->ProcessEvent(click); }, 5000));
     EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
 }
 

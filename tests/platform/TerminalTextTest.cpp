@@ -19,12 +19,14 @@ TEST(TerminalText, EscapesControlsAndBrokenBytesAndKeepsText)
         {"a forged line", "x\r\nzel-meridan-agent: fake", "x\\x0D\\x0Azel-meridan-agent: fake"},
         {"tab, bell, DEL", "a\tb\a\x7f", "a\\x09b\\x07\\x7F"},
         {"U+0000", std::string("a\0b", 3), "a\\x00b"},
-        {"C1 CSI as UTF-8", "\xC2\x9B"
-                            "2J",
+        {"C1 CSI as UTF-8",
+         "\xC2\x9B"
+         "2J",
          "\\u009B2J"},
         {"next line U+0085", "\xC2\x85", "\\u0085"},
-        {"a lone 8-bit CSI byte", "\x9B"
-                                  "2J",
+        {"a lone 8-bit CSI byte",
+         "\x9B"
+         "2J",
          "\\x9B2J"},
         {"a cut sequence", "\xE6\x97", "\\xE6\\x97"},
         {"an overlong slash", "\xC0\xAF", "\\xC0\\xAF"},

@@ -107,10 +107,9 @@ TEST(SuiteCatalogue, BundleThatCannotBeLaunchedCountsAsAbsent)
         std::function<void(const wxString& bundle)> apply;
     } cases[] = {
         {"none", [](const wxString&) {}},
-        {"Info.plist missing",
-         [](const wxString& bundle) { ASSERT_TRUE(wxRemoveFile(bundle + "/Contents/Info.plist")); }},
-        {"Info.plist unreadable",
-         [](const wxString& bundle)
+        {"Info.plist missing", [](const wxString& bundle)
+         { ASSERT_TRUE(wxRemoveFile(bundle + "/Contents/Info.plist")); }},
+        {"Info.plist unreadable", [](const wxString& bundle)
          { ASSERT_EQ(::chmod((bundle + "/Contents/Info.plist").fn_str(), 0), 0); }},
         {"Info.plist a FIFO",
          [](const wxString& bundle)
@@ -127,12 +126,10 @@ TEST(SuiteCatalogue, BundleThatCannotBeLaunchedCountsAsAbsent)
              list.insert(list.rfind("</plist>"), std::string(1024 * 1024, ' '));
              WriteBytes(bundle + "/Contents/Info.plist", list);
          }},
-        {"executable missing",
-         [](const wxString& bundle)
+        {"executable missing", [](const wxString& bundle)
          { ASSERT_TRUE(wxRemoveFile(bundle + "/Contents/MacOS/recorder")); }},
         {"executable named with ../",
-         [](const wxString& bundle)
-         {
+         [](const wxString& bundle) {
              WriteBytes(bundle + "/Contents/Info.plist", MakeInfoPlist("../MacOS/recorder", false));
          }},
     };
