@@ -184,10 +184,12 @@ void AwarenessFrame::OnSuiteLink(wxHyperlinkEvent&)
         // Said in the window in the user's language, rather than in an error box that the
         // window, above all others, may hide.
         if (!TryOpenURL(page))
+        {
             // TRANSLATORS: shown under the Download link when no web browser could be started;
             // %s is the address of the product page, for the user to open by hand.
-            problem =
-                wxString::Format(_("No web browser could be started. The page is at %s"), page);
+            const wxString format = _("No web browser could be started. The page is at %s");
+            problem = wxString::Format(format, page);
+        }
     }
     if (problem.empty())
         HideAndClose();
