@@ -1,0 +1,18 @@
+// A static text that takes the keyboard focus, by Tab as well as by the program, so that a screen
+// reader speaks it when it gets the focus and again when it changes while focused; no caret or
+// selection shows in it (Platform::MakeTextFocusable). Otherwise the toolkit's static text. Main
+// thread only.
+#pragma once
+
+#include <wx/stattext.h>
+
+class FocusableText : public wxStaticText
+{
+public:
+    FocusableText(wxWindow* parent, wxWindowID id, const wxString& label,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0);
+
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
+};
