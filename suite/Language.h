@@ -35,11 +35,12 @@ const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxStr
 wxString FindSystemLocale(const wxLanguageInfo& info);
 
 // The interface language of the run: the toolkit's translations set to the chosen language,
-// with the toolkit's own catalogue where the system has it, and the C library's locale set to one of that language where the system has one. Set up
-// without the toolkit's locale object, whose set-up tries every region of a language in several
-// spellings (hundreds of file look-ups where the locale is not installed). The last language
-// set up is the current one until it is destroyed; the destructor gives back the translations
-// and the C library's locale that were in force before. Main thread only.
+// with the toolkit's own catalogue where the system has it, and the C library's locale set to one
+// of that language where the system has one. Set up without the toolkit's locale object, whose
+// set-up tries every region of a language in several spellings (hundreds of file look-ups where the
+// locale is not installed). The last language set up is the current one until it is destroyed; the
+// destructor gives back the translations and the C library's locale that were in force before. Main
+// thread only.
 class wxTranslations;
 
 class Language
