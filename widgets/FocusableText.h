@@ -1,5 +1,5 @@
-// A static text that takes the keyboard focus, by Tab as well as by the program, so that a screen
-// reader speaks it when it gets the focus and again when it changes while focused; no caret or
+// A static text that takes the keyboard focus when the program gives it, so that a screen reader
+// speaks it when it gets the focus and again when it changes while focused; no caret or
 // selection shows in it (Platform::MakeTextFocusable). Otherwise the toolkit's static text. Main
 // thread only.
 #pragma once
@@ -14,5 +14,7 @@ public:
                   long style = 0);
 
     bool AcceptsFocus() const override { return true; }
-    bool AcceptsFocusFromKeyboard() const override { return true; }
+    // Not in the Tab chain: the toolkit would make the text above it its label, and a screen
+    // reader would then say that text instead of this one.
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 };

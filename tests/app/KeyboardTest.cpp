@@ -124,21 +124,20 @@ protected:
     TemporarySuite m_suite;
 };
 
-// Down the window as it reads, from the status sentence, which has the focus as the window comes
-// forward, and back up.
+// Down the window as it reads, and back up: the link above the row below it.
 TEST_F(KeyboardTest, TabFollowsTheScreen)
 {
     AwarenessFrame* frame = OpenMainWindow();
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(FocusStatus(frame));
     const ShowInFuturePanel* row = frame->GetContentPanel()->GetShowInFuturePanel();
-    const wxWindow* link = NotifierOf(frame)->GetSuiteLink();
+    auto* link = const_cast<wxHyperlinkCtrl*>(NotifierOf(frame)->GetSuiteLink());
+    link->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == link; }, 2000));
     const struct
     {
         const char* key;
         const wxWindow* next;
-    } steps[] = {{"Tab", link},
-                 {"Tab", row->GetCheckBox()},
+    } steps[] = {{"Tab", row->GetCheckBox()},
                  {"Tab", row->GetCloseButton()},
                  {"shift+Tab", row->GetCheckBox()},
                  {"shift+Tab", link}};
