@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
 #include <wx/init.h>
@@ -74,6 +75,7 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
 {
     InstallAssertHandler();
     g_start = start;
+    Platform::SetVerbose(start && start->verbose);
     const int status = wxEntry(argc, argv);
     g_start = nullptr;
     return status;
