@@ -42,7 +42,7 @@ sigset_t HandledSignals()
     return handled;
 }
 
-bool earlySignals = false;
+bool g_signalsSetEarly = false;
 
 // Run by the loader before any library's initialisers, so that a signal sent while the agent is
 // still starting waits for the descriptor instead of ending it, and before the driver starts its
@@ -52,7 +52,7 @@ bool earlySignals = false;
 void SetSignalsEarly(int, char**, char**)
 {
     const sigset_t handled = HandledSignals();
-    earlySignals =
+    g_signalsSetEarly =
         ::sigprocmask(SIG_BLOCK, &handled, nullptr) == 0 && ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!earlySignals)
+    if (!g_signalsSetEarly)
         return 1;
     const sigset_t handled = HandledSignals();
     const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
