@@ -567,9 +567,10 @@ click_on()
 }
 
 # Every file and folder in the test's home, settings, runtime and temporary folders, except the
-# script's own working folder, one a line, sorted.
+# script's own working folder and the settings folder of the toolkit's IBus input-method module
+# (on a desktop with IBus, any GTK program makes it), one a line, sorted.
 private_files()
 {
-    find "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" -path "$work" -prune -o -print |
-        sort -u
+    find "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" \
+        \( -path "$work" -o -path "$XDG_CONFIG_HOME/ibus" \) -prune -o -print | sort -u
 }
