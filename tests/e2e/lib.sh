@@ -24,6 +24,9 @@ readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
 readonly HEADER_PICTURE="$ZEL_SOURCE_DIR/resources/images/profiler_header.png"
 # A start under the sanitizers takes several seconds.
 readonly START_TIMEOUT=30
+# How long the window may take to come forward by itself: a deadline for it to happen at all on
+# a busy machine. How fast it comes is for the benchmarks to measure.
+readonly FORWARD_TIMEOUT=10
 # How long the window turns keys and clicks away after it has come forward by itself, with a
 # margin: what a user presses before then was meant for another program.
 readonly INPUT_GUARD_SECONDS=0.8
@@ -266,17 +269,20 @@ focus_window()
 # A deliberate use comes after the window's guard against keys meant for another program.
 wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
 
-# Polls CONDITION (a command) every 50 ms for up to SECONDS; true as soon as it holds.
+# Polls CONDITION (a command) every 50 ms until SECONDS have passed by the clock, however slow
+# each try is on a busy machine; true as soon as it holds.
 within()
 {
-    local seconds=$1
+    local deadline
+    deadline=$(awk -v now="$(date +%s.%N)" -v s="$1" 'BEGIN { printf "%.3f", now + s }')
     shift
-    local tries=$(awk "BEGIN { print int($seconds * 20) }")
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
+    until "$@"; do
+        awk -v now="$(date +%s.%N)" -v end="$deadline" 'BEGIN { exit !(now < end) }' || {
+            "$@"
+            return
+        }
         sleep 0.05
     done
-    "$@"
 }
 
 # A screenshot of the program's window (its client area, menu bar included) as PNG.
