@@ -290,11 +290,14 @@ within()
 try_screenshot() { /usr/bin/import -window "$app_window" "png:$1" 2>/dev/null; }
 screenshot() { try_screenshot "$1" || fail "no screenshot of the window"; }
 
-# The pixels of a PNG as "x y r g b" lines (8 bits each).
+# The pixels of a PNG as "x y r g b" lines (8 bits each). Read as raw bytes: ImageMagick's own
+# text form takes ten times as long, seconds for each screenshot.
 pixels()
 {
-    /usr/bin/convert "$1" -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3 \4 \5/p'
+    local width
+    width=$(/usr/bin/identify -format '%w' "$1") || return 1
+    /usr/bin/convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk -v w="$width" '{ print (NR - 1) % w, int((NR - 1) / w), $1, $2, $3 }'
 }
 
 # The centre "x y" of the pixels of PNG for which the awk condition on r, g, b holds, within the
