@@ -269,20 +269,18 @@ focus_window()
 # A deliberate use comes after the window's guard against keys meant for another program.
 wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
 
-# Polls CONDITION (a command) every 50 ms until SECONDS have passed by the clock, however slow
-# each try is on a busy machine; true as soon as it holds.
+# Polls CONDITION (a command) every 50 ms, 20 times for each of SECONDS; true as soon as it
+# holds. A deadline of at least SECONDS: on a busy machine, where each try is slow, longer.
 within()
 {
-    local deadline
-    deadline=$(awk -v now="$(date +%s.%N)" -v s="$1" 'BEGIN { printf "%.3f", now + s }')
+    local seconds=$1
     shift
-    until "$@"; do
-        awk -v now="$(date +%s.%N)" -v end="$deadline" 'BEGIN { exit !(now < end) }' || {
-            "$@"
-            return
-        }
+    local tries=$(awk "BEGIN { print int($seconds * 20) }")
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
         sleep 0.05
     done
+    "$@"
 }
 
 # A screenshot of the program's window (its client area, menu bar included) as PNG.
@@ -380,9 +378,10 @@ open_text_window()
 click_into_other_window()
 {
     # A window manager still placing the window just opened may take the first click for itself.
+    other_is_active() { same_window "$(active_window)" "$other_window"; }
     for _ in 1 2 3; do
         xdotool mousemove --window "$other_window" 20 10 click 1
-        within 2 same_window "$(active_window)" "$other_window" && return 0
+        within 2 other_is_active && return 0
     done
     fail "the other program did not get the focus on a click"
 }
