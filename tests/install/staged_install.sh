@@ -4,7 +4,8 @@
 # them all without the staging folder, what is installed passes the validators a distribution
 # runs, and the staged program runs from the staged bundle without a display.
 # Environment: ZEL_BINARY_DIR (the build), ZEL_SOURCE_DIR, ZEL_LANGUAGES (the built catalogues),
-# ZEL_VERSION, ZEL_BUNDLE_DIR (where the bundle is installed).
+# ZEL_VERSION, ZEL_BUNDLE_DIR (where the bundle is installed), ZEL_UDEV_DIR (udev's folder as
+# configured; empty without udev).
 set -euo pipefail
 : "${ZEL_BINARY_DIR:?}" "${ZEL_SOURCE_DIR:?}" "${ZEL_LANGUAGES:?}" "${ZEL_VERSION:?}"
 : "${ZEL_BUNDLE_DIR:?}"
@@ -23,8 +24,7 @@ esac
 plist="$stage/$bundle/Contents/Info.plist"
 id=$(sed -n '/<key>CFBundleIdentifier<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$plist")
 [[ "$id" =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9]*){2,}$ ]] || problem "bundle identifier \"$id\""
-udevdir=$(pkg-config --variable=udevdir udev 2>/dev/null || true)
-rules="${udevdir:-/usr/lib/udev}/rules.d"
+rules="${ZEL_UDEV_DIR:-/usr/lib/udev}/rules.d"
 
 {
     echo "etc/xdg/autostart/zel-meridan-agent.desktop"
