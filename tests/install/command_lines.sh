@@ -48,6 +48,30 @@ done
 expect 2 empty text "$ZEL_AGENT" --verbose --help
 pass_case "--help and --version answer, other arguments are refused"
 
+# Without a display the program says so in one line, naming what it tried, and ends with the
+# status its man page gives. Its lock goes to a runtime folder of the test's.
+free_display=
+for number in $(seq 4000 4100); do
+    if [ ! -e "/tmp/.X11-unix/X$number" ] && ! grep -qF "@/tmp/.X11-unix/X$number" /proc/net/unix; then
+        free_display=:$number
+        break
+    fi
+done
+mkdir -m 0700 "$work/runtime"
+for display in unset "$free_display"; do
+    if [ "$display" = unset ]; then
+        set -- env -u DISPLAY
+    else
+        set -- env DISPLAY="$display"
+    fi
+    expect 3 empty text "$@" XDG_RUNTIME_DIR="$work/runtime" "$ZEL_PROGRAM"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || problem "without a display ($display): $(cat "$work/err")"
+    described=$([ "$display" = unset ] && echo "DISPLAY unset" || echo "DISPLAY=\"$display\"")
+    grep -qF "zel-meridan: cannot open a display ($described, WAYLAND_DISPLAY unset)" "$work/err" ||
+        problem "without a display ($display): $(cat "$work/err")"
+done
+pass_case "without a display: one line naming the display, status 3"
+
 expect 0 text empty "$ZEL_MOCK_USB" --help
 expect 2 empty text "$ZEL_MOCK_USB" --no-such-option
 [ -z "$(ls -A "$work/cwd")" ] || problem "a command made $(ls -A "$work/cwd")"

@@ -108,7 +108,13 @@ for page in zel-meridan zel-meridan-agent meridan-sim; do
     [ -z "$warnings" ] || problem "man on $page.1: $warnings"
     grep -qF "$ZEL_VERSION" "$file" || problem "$page.1 does not carry the version $ZEL_VERSION"
 done
-pass_case "the man pages format without warnings"
+# They name the files as installed, for the prefix given to the install, not the configured one.
+for named in "zel-meridan:/$bundle/" "zel-meridan-agent:/etc/xdg/autostart/zel-meridan-agent.desktop"; do
+    page=${named%%:*}
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$stage/usr/share/man/man1/$page.1" 2>/dev/null |
+        grep -qF -- "${named#*:}" || problem "$page.1 does not name ${named#*:}"
+done
+pass_case "the man pages format without warnings and name the installed files"
 
 # The staged program is the staged bundle's: it reads that bundle's version (changed here), loads
 # that bundle's driver, and needs no display to answer.
