@@ -3,9 +3,10 @@
 # with status 0 and nothing on standard error; anything else they do not take is status 2 with
 # a message on standard error and nothing on standard output; an answer that cannot be written
 # is a failure. mock-usb takes no option for the name of the FIFO it makes.
-# Environment: ZEL_PROGRAM, ZEL_AGENT, ZEL_SIM, ZEL_MOCK_USB (as built), ZEL_VERSION.
+# Environment: ZEL_PROGRAM, ZEL_AGENT, ZEL_SIM, ZEL_MOCK_USB (as built, or installed but for
+# mock-usb, a test tool: empty to leave it out), ZEL_VERSION.
 set -euo pipefail
-: "${ZEL_PROGRAM:?}" "${ZEL_AGENT:?}" "${ZEL_SIM:?}" "${ZEL_MOCK_USB:?}" "${ZEL_VERSION:?}"
+: "${ZEL_PROGRAM:?}" "${ZEL_AGENT:?}" "${ZEL_SIM:?}" "${ZEL_MOCK_USB?}" "${ZEL_VERSION:?}"
 unset DISPLAY WAYLAND_DISPLAY
 
 source "$(dirname "$0")/lib.sh"
@@ -72,9 +73,11 @@ for display in unset "$free_display"; do
 done
 pass_case "without a display: one line naming the display, status 3"
 
-expect 0 text empty "$ZEL_MOCK_USB" --help
-expect 2 empty text "$ZEL_MOCK_USB" --no-such-option
+if [ -n "$ZEL_MOCK_USB" ]; then
+    expect 0 text empty "$ZEL_MOCK_USB" --help
+    expect 2 empty text "$ZEL_MOCK_USB" --no-such-option
+fi
 [ -z "$(ls -A "$work/cwd")" ] || problem "a command made $(ls -A "$work/cwd")"
-pass_case "mock-usb --help answers and makes no FIFO"
+pass_case "${ZEL_MOCK_USB:+mock-usb --help answers; }no command made a file where it ran"
 
 [ "$problems" -eq 0 ]
