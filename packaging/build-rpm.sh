@@ -27,7 +27,7 @@ epoch=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct)}
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$epoch" \
     -C "$work" -czf "$work/SOURCES/$name.tar.gz" "$name"
 
-rpmbuild -bb --nodeps --load "$top/packaging/rpm/debian-host.macros" \
+rpmbuild -bb --nodeps --noclean --load "$top/packaging/rpm/debian-host.macros" \
     --define "_topdir $work" --define "_smp_ncpus_max 4" "$spec"
 mkdir -p "$out"
 cp "$work"/RPMS/*/*.rpm "$out/"
@@ -41,13 +41,24 @@ rpm -qp --nosignature --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$package" |
 build=$(find "$work/BUILD" -maxdepth 2 -name redhat-linux-build -type d | head -n 1)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
 (cd "$work/stage" && find . -not -type d -printf '/%P\n') | LC_ALL=C sort >"$work/staged"
-# The licence and the documentation the spec adds are the package's own.
-grep -vE '^/usr/share/(licenses|doc)/zel-meridan/' "$work/package" >"$work/package-installed" || true
-grep -E '^/usr/share/(licenses|doc)/zel-meridan/' "$work/package" | sed 's/^/added by the spec: /' || true
+# The licence and the documentation the spec adds, and the build-id links rpm adds, are the
+# package's own.
+own='^/usr/share/(licenses|doc)/zel-meridan[^/]*/|^/usr/lib/\.build-id/'
+grep -vE "$own" "$work/package" >"$work/package-installed" || true
+grep -E "$own" "$work/package" | sed 's/^/added by the package: /' || true
+status=0
 if diff "$work/staged" "$work/package-installed" >"$work/diff"; then
     echo "the package holds the staged install's $(wc -l <"$work/staged") files, no more, no fewer"
 else
     echo "the package's files differ from the staged install's (< only staged, > only packaged):"
     cat "$work/diff"
-    exit 1
+    status=1
 fi
+# The bundle's private libraries are neither offered to other packages nor asked of them.
+if rpm -qp --nosignature --provides --requires "$package" | grep -E 'libMeridan|libzel-meridan-gui'; then
+    echo "the package offers or asks for a private library (above)"
+    status=1
+else
+    echo "no private library among the package's Provides and Requires"
+fi
+exit "$status"

@@ -13,8 +13,10 @@ work=${keep:-$(mktemp -d)}
 mkdir -p "$work"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$top/packaging/debian/changelog" -S Timestamp)}
 
+# Without blanks: dpkg-buildflags keeps the build folder out of the debugging information (from
+# which each binary's build-id is taken) only for a path without blanks or quotes.
 first="$work/a"
-second="$work/second build elsewhere"
+second="$work/second-build-elsewhere"
 for out in "$first" "$second"; do
     rm -rf "$out"
     echo "== building into $out"

@@ -57,7 +57,7 @@ if [ -n "$package" ]; then
     # What the packaging adds (the licence, the changelog, lintian's overrides) is not the install's.
     dpkg -L "$package" | while IFS= read -r path; do
         [ -d "$path" ] || [[ "$path" =~ ^/usr/share/(doc|lintian)/ ]] || echo "${path#/}"
-    done | LC_ALL=C sort >"$work/installed"
+    done | sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort >"$work/installed"
 else
     (cd "$stage" && find . -not -type d -printf '%P\n') | LC_ALL=C sort >"$work/installed"
 fi
@@ -116,18 +116,20 @@ validation=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>
 if grep -E '^[EWIP]: ' <<<"$validation" >&2; then problem "appstreamcli has remarks"; fi
 pass_case "one identifier for entry, metainfo and icon; entries and metainfo pass their validators"
 
+# A package compresses them.
+man_page() { local file="$stage/usr/share/man/man1/$1.1"; [ -f "$file" ] || file+=.gz; echo "$file"; }
 for page in zel-meridan zel-meridan-agent meridan-sim; do
-    file="$stage/usr/share/man/man1/$page.1"
-    warnings=$(groff -man -z -ww -t "$file" 2>&1)
+    file=$(man_page "$page")
+    warnings=$(zcat -f "$file" | groff -man -z -ww -t 2>&1)
     [ -z "$warnings" ] || problem "groff on $page.1: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
     [ -z "$warnings" ] || problem "man on $page.1: $warnings"
-    grep -qF "$ZEL_VERSION" "$file" || problem "$page.1 does not carry the version $ZEL_VERSION"
+    zcat -f "$file" | grep -qF "$ZEL_VERSION" || problem "$page.1 does not carry the version $ZEL_VERSION"
 done
 # They name the files as installed, for the prefix given to the install, not the configured one.
 for named in "zel-meridan:/$bundle/" "zel-meridan-agent:/etc/xdg/autostart/zel-meridan-agent.desktop"; do
     page=${named%%:*}
-    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$stage/usr/share/man/man1/$page.1" 2>/dev/null |
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$(man_page "$page")" 2>/dev/null |
         grep -qF -- "${named#*:}" || problem "$page.1 does not name ${named#*:}"
 done
 pass_case "the man pages format without warnings and name the installed files"
