@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
 #include <wx/init.h>
@@ -113,6 +114,7 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
 {
     InstallAssertHandler();
     g_start = start;
+    Platform::SetVerbose(start && start->verbose);
     int status = StartToolkit(argc, argv);
     if (status == 0)
     {
