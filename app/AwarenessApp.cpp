@@ -138,6 +138,7 @@ void AwarenessApp::ShowMainWindow()
         Platform::Verbose("the window is closing: not shown");
         return;
     }
+    const bool made = !m_mainWindow;
     if (m_mainWindow)
     {
         m_mainWindow->RefreshStatus();
@@ -155,6 +156,7 @@ void AwarenessApp::ShowMainWindow()
     m_inputFilter->Arm(m_mainWindow);
     // Raise() alone asks with the program's last user time, which managers that compare it with
     // the focused window's refuse.
+    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     Platform::PresentWindow(*m_mainWindow);
 }
 
