@@ -212,7 +212,8 @@ bool InstrumentWatcher::Recover(int failures, int error, pollfd (&fds)[3])
     {
         const int pauseMs = std::min(LongestPauseMs, 10 << std::min(failures, 7));
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_stopping.wait_for(lock, std::chrono::milliseconds(pauseMs), [this] { return m_stop; }))
+        if (m_stopping.wait_for(lock, std::chrono::milliseconds(pauseMs),
+                                [this] { return m_stop; }))
             return false;
     }
     if (!reopen)

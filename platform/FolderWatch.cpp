@@ -20,9 +20,9 @@ bool FolderWatch::Start(const std::string& folder, std::vector<std::string> name
     Stop();
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     // A creation counts: what is made at a removed file's name is no longer that file.
-    if (m_fd < 0 || ::inotify_add_watch(m_fd, folder.c_str(),
-                                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                            IN_ONLYDIR) < 0)
+    if (m_fd < 0 ||
+        ::inotify_add_watch(m_fd, folder.c_str(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR) < 0)
     {
         Stop();
         return false;

@@ -66,13 +66,13 @@ InstanceAnswer AskToShow(const std::string& socketPath, int answerMs)
     InstanceAnswer result = InstanceAnswer::NotShown;
     if (::connect(fd, address.Get(), address.Size()) == 0)
     {
-        if (WriteByte(fd, InstanceMessage::ShowRequest))
+        if (WriteByte(fd, InstanceShowRequest))
         {
             char answer = 0;
             const int got = ReadByte(fd, answer, MonotonicMs() + answerMs);
             if (got < 0)
                 result = InstanceAnswer::NoAnswer;
-            else if (got > 0 && answer == InstanceMessage::Shown)
+            else if (got > 0 && answer == InstanceShown)
                 result = InstanceAnswer::Shown;
         }
     }

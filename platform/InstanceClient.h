@@ -9,12 +9,10 @@
 namespace Platform
 {
 
-namespace InstanceMessage
-{
-const char ShowRequest = 'S';
-const char Shown = 'K';
-const char NotShown = 'N';
-} // namespace InstanceMessage
+// The bytes that pass: the request, and the two answers.
+const char InstanceShowRequest = 'S';
+const char InstanceShown = 'K';
+const char InstanceNotShown = 'N';
 
 enum class InstanceAnswer
 {

@@ -172,8 +172,7 @@ int InstanceLock::OpenAndLock(Result& result) const
         fd = OpenLockFile(m_lockPath, O_RDWR | O_CREAT);
     if (fd < 0)
     {
-        Verbose("the lock file %s cannot be opened: %s", m_lockPath.c_str(),
-                std::strerror(errno));
+        Verbose("the lock file %s cannot be opened: %s", m_lockPath.c_str(), std::strerror(errno));
         result = Result::Failed;
         return -1;
     }

@@ -35,7 +35,7 @@ int ReadRequest(int client)
         got = ::recv(client, &request, 1, MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
     if (got == 1)
-        return request == InstanceMessage::ShowRequest ? 1 : -1;
+        return request == InstanceShowRequest ? 1 : -1;
     return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
 }
 
@@ -225,7 +225,7 @@ void InstanceServer::RestoreFiles()
 
 void InstanceServer::Answer(int client, bool shown)
 {
-    const char answer = shown ? InstanceMessage::Shown : InstanceMessage::NotShown;
+    const char answer = shown ? InstanceShown : InstanceNotShown;
     ssize_t sent;
     do
         sent = ::send(client, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);

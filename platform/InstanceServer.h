@@ -61,7 +61,7 @@ private:
     int m_listenFd = -1;
     dev_t m_socketDevice = 0; // the file the socket was bound to, to tell it from a replacement
     ino_t m_socketInode = 0;
-    int m_pollFd = -1; // over the socket, the pending clients, their timer and the watch
+    int m_pollFd = -1;   // over the socket, the pending clients, their timer and the watch
     FolderWatch m_watch; // the lock file and the socket
     PendingClients m_pending;
 };

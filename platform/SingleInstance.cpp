@@ -100,8 +100,7 @@ SingleInstance::Claim SingleInstance::Start(int answerMs)
         // The holder is still starting or already closing: ask again, or take its place.
         if (MonotonicMs() >= deadline)
         {
-            Verbose("it neither showed its window nor let the lock go within %d ms",
-                    ListenWaitMs);
+            Verbose("it neither showed its window nor let the lock go within %d ms", ListenWaitMs);
             return Claim::NoAnswer;
         }
         SleepMs(20);

@@ -119,7 +119,12 @@ TEST(SingleInstance, SecondStartBringsTheFirstForwardAndEnds)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; return true; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
     ASSERT_TRUE(watch.IsWatching());
 
     for (int start = 1; start <= 2; ++start)
@@ -137,22 +142,23 @@ TEST(SingleInstance, SecondStartToldNotShownTakesOverOnceTheLockGoes)
     ASSERT_EQ(first.Start(), Claim::Primary);
     int refused = 0;
     std::unique_ptr<Platform::InstanceRequestWatch> watch;
-    watch = std::make_unique<Platform::InstanceRequestWatch>(
-        first,
-        [&]
-        {
-            // As a primary that is closing: its window is gone, its lock goes a moment later.
-            if (++refused == 2)
-            {
-                wxTheApp->CallAfter(
-                    [&]
-                    {
-                        watch.reset();
-                        first.Release();
-                    });
-            }
-            return false;
-        });
+    watch = std::make_unique<Platform::InstanceRequestWatch>(first,
+                                                             [&]
+                                                             {
+                                                                 // As a primary that is closing:
+                                                                 // its window is gone, its lock
+                                                                 // goes a moment later.
+                                                                 if (++refused == 2)
+                                                                 {
+                                                                     wxTheApp->CallAfter(
+                                                                         [&]
+                                                                         {
+                                                                             watch.reset();
+                                                                             first.Release();
+                                                                         });
+                                                                 }
+                                                                 return false;
+                                                             });
     EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Primary));
     EXPECT_GE(refused, 2);
     EXPECT_FALSE(first.IsPrimary());
@@ -180,7 +186,7 @@ TEST(SingleInstance, OneInstancePerDisplay)
         {":0", ":0", true},         {":0", ":0.1", true},       {":0", ":1", false},
         {":0", "other:0", false},   {"wayland-0", ":0", false}, {"a/b", "a_b", false},
         {":781", "unix:781", true}, {"unix:0.1", ":0", true},   {"unix:0", "unix:1", false},
-        {"unix:0", "unix", false},  {":0417", ":417", true},   {"unix/:417", ":417", true},
+        {"unix:0", "unix", false},  {":0417", ":417", true},    {"unix/:417", ":417", true},
     };
     for (const Pair& pair : pairs)
     {
@@ -204,13 +210,13 @@ TEST(SingleInstance, DisplayNamesAreReadAsTheXLibraryReadsThem)
         const char* name;
         bool same;
     } spellings[] = {
-        {":417", true},           {":0417", true},          {":00417", true},
-        {":+417", true},          {":417.0", true},         {":417.3", true},
-        {"unix:417", true},       {"unix/:417", true},      {"unix/unix:417", true},
-        {"unix/host:417", true},  {"unix:417.1", true},     {":4170", false},
-        {":41", false},           {"host:417", false},      {"tcp/host:417", false},
-        {"localhost:417", false}, {":417x", false},         {":417.", false},
-        {":417.1x", false},       {":", false},             {"417", false},
+        {":417", true},           {":0417", true},      {":00417", true},
+        {":+417", true},          {":417.0", true},     {":417.3", true},
+        {"unix:417", true},       {"unix/:417", true},  {"unix/unix:417", true},
+        {"unix/host:417", true},  {"unix:417.1", true}, {":4170", false},
+        {":41", false},           {"host:417", false},  {"tcp/host:417", false},
+        {"localhost:417", false}, {":417x", false},     {":417.", false},
+        {":417.1x", false},       {":", false},         {"417", false},
         {"wayland-417", false},   {"", false},
     };
     const std::string folder = "/run/user/1000";
@@ -426,7 +432,12 @@ TEST(SingleInstance, SilentClientsDelayNeitherASecondStartNorTheMainLoop)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; return true; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
 
     std::vector<int> silent;
     for (int i = 0; i < 100; ++i)
@@ -495,7 +506,12 @@ TEST(SingleInstance, HolderMakesItsRemovedFilesAgain)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; return true; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
 
     // As a cleaner of old files would: both gone at once.
     ASSERT_EQ(::unlink(first.GetSocketPath().c_str()), 0);
