@@ -3,7 +3,6 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "app/CommandLine.h"
-#include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
@@ -51,23 +50,14 @@ class InstanceRequestModule : public wxModule
 public:
     bool OnInit() override
     {
-        if (g_start && g_start->instance)
-        {
-            m_watch = std::make_unique<Platform::InstanceRequestWatch>(
-                *g_start->instance,
-                []
-                {
-                    if (AwarenessApp* app = AwarenessApp::GetInstance())
-                        app->UpdateInstrumentStatus();
-                });
-        }
+        AwarenessApp* app = AwarenessApp::GetInstance();
+        if (app && g_start && g_start->instance)
+            app->AnswerLaterStarts(*g_start->instance);
         return true;
     }
-    void OnExit() override { m_watch.reset(); }
+    void OnExit() override {}
 
 private:
-    std::unique_ptr<Platform::InstanceRequestWatch> m_watch;
-
     wxDECLARE_DYNAMIC_CLASS(InstanceRequestModule);
 };
 
