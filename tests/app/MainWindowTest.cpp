@@ -1,6 +1,6 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
-#include "app/WindowIds.h"
+#include "notifier/WindowIds.h"
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"

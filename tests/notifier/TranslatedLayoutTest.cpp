@@ -1,12 +1,10 @@
-#include "app/AwarenessApp.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
-#include "tests/app/AppTestSupport.h"
 #include "tests/app/ScopedLanguage.h"
-#include "tests/app/TemporarySuite.h"
-#include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/notifier/FakeNotifierHost.h"
+#include "tests/notifier/NotifierTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +52,11 @@ void ExpectChildrenInside(const wxWindow* panel, bool textOnly = false)
 }
 
 // The window's content at its size at the default text size, in a frame of its own, shown.
-ContentPanel* ShowContent(wxFrame*& frame)
+ContentPanel* ShowContent(NotifierHost& host, wxFrame*& frame)
 {
     frame = new wxFrame(nullptr, wxID_ANY, "layout test");
     frame->SetClientSize(460, 350);
-    auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+    auto* content = new ContentPanel(frame, host, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
                                      wxTAB_TRAVERSAL, "panel");
     frame->Show();
     frame->Layout();
@@ -72,12 +70,10 @@ class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
+        PrepareAsTheApplicationOnce();
     }
 
-    TemporarySuite m_suite;
+    FakeNotifierHost m_host;
 };
 
 TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
@@ -106,16 +102,14 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
     for (const auto& s : states)
     {
         SCOPED_TRACE(s.state);
-        RecordingDriver::Get().SetConnected(s.connected);
-        RecordingDriver::Get().SetInstrumentOption("SerialNumber", s.serial);
-        m_suite.Uninstall();
-        if (s.suite)
-        {
-            ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
-        }
+        if (s.connected)
+            m_host.Connect(s.serial);
+        else
+            m_host.Disconnect();
+        m_host.InstallSuite(s.suite ? "/opt/Ondrel/Chromaset.app" : "");
 
         wxFrame* frame = nullptr;
-        ContentPanel* content = ShowContent(frame);
+        ContentPanel* content = ShowContent(m_host, frame);
         WaitFor([&] { return frame->IsShownOnScreen(); }, 2000);
 
         NotifierPanel* notifier = content->GetNotifierPanel();
@@ -153,7 +147,7 @@ TEST_P(TranslatedLayoutTest, NoticeOfAClickNotSavedIsTranslatedAndFits)
     ::chmod(settings.fn_str(), 0444);
 
     wxFrame* frame = nullptr;
-    ContentPanel* content = ShowContent(frame);
+    ContentPanel* content = ShowContent(m_host, frame);
     // Placed by the window manager once it is active: only then is its place on screen known.
     ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
     ShowInFuturePanel* panel = content->GetShowInFuturePanel();
