@@ -32,7 +32,7 @@ void CloseFd(int& fd)
 
 } // namespace
 
-InstrumentWatcher::InstrumentWatcher(SimStateFolder folder) : m_folder(std::move(folder)) {}
+InstrumentWatcher::InstrumentWatcher(SimStateCache& sim) : m_simCache(sim), m_folder(sim.Folder()) {}
 
 InstrumentWatcher::~InstrumentWatcher()
 {
@@ -59,7 +59,7 @@ void InstrumentWatcher::Start()
     // Watching before reading: a change made in between is then seen twice, never missed.
     Watch();
     std::string error;
-    m_simReadable = m_folder.Read(m_sim, error);
+    m_simReadable = m_simCache.Read(m_sim, error);
     if (!m_simReadable)
         m_sim = SimState();
     m_simConnected = m_sim.connected;
@@ -210,7 +210,7 @@ void InstrumentWatcher::LookAtSimulator()
 {
     SimState now;
     std::string error;
-    const bool readable = m_folder.Read(now, error);
+    const bool readable = m_simCache.Read(now, error);
     if (!readable)
         now = SimState();
     // The journal only counts while both looks read the same record.

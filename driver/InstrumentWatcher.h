@@ -12,6 +12,7 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimState.h"
+#include "driver/SimStateCache.h"
 #include "driver/SimStateFolder.h"
 #include "driver/UsbInstruments.h"
 
@@ -25,7 +26,9 @@
 class InstrumentWatcher
 {
 public:
-    explicit InstrumentWatcher(SimStateFolder folder);
+    // Reads the simulator's state through `sim`, shared with the driver's calls, which must
+    // outlive the watcher.
+    explicit InstrumentWatcher(SimStateCache& sim);
     // Stops and joins the thread: once it returns, the handler is never called again.
     ~InstrumentWatcher();
     InstrumentWatcher(const InstrumentWatcher&) = delete;
@@ -66,7 +69,8 @@ private:
     void Follow(std::vector<int32_t>& codes);
     void Deliver(const std::vector<int32_t>& codes);
 
-    const SimStateFolder m_folder;
+    SimStateCache& m_simCache;
+    const SimStateFolder& m_folder;
     mutable std::mutex m_mutex;
     I1_DeviceMessageHandler m_handler = nullptr;
     bool m_stop = false;

@@ -15,13 +15,13 @@ const char* const NeverCalibrated = "2147483647";
 
 } // namespace
 
-SimDriver::SimDriver(SimStateFolder folder) : m_folder(std::move(folder))
+SimDriver::SimDriver(SimStateFolder folder) : m_sim(std::move(folder))
 {
     m_options["MeasurementMode"] = "SingleReflectance";
     m_options["Beep"] = "yes";
     SimState state;
     std::string error;
-    if (m_folder.Read(state, error))
+    if (m_sim.Read(state, error))
         m_pressesSeen = state.presses;
 }
 
@@ -38,7 +38,7 @@ SimDriver::~SimDriver()
 bool SimDriver::Connected(SimState& state)
 {
     std::string error;
-    return m_folder.Read(state, error) && state.connected;
+    return m_sim.Read(state, error) && state.connected;
 }
 
 std::optional<std::string> SimDriver::Usb()
@@ -52,7 +52,7 @@ std::optional<std::string> SimDriver::Usb()
         if (!m_watcher)
         {
             // Published to its thread only once built.
-            m_watcher = std::make_unique<InstrumentWatcher>(m_folder);
+            m_watcher = std::make_unique<InstrumentWatcher>(m_sim);
             m_watcher->Start();
         }
         watcher = m_watcher.get();

@@ -1,6 +1,7 @@
 // The instrument as one process's driver sees it: the simulated one, or one on USB. Connection,
-// serial number and button presses of the simulated instrument come from the shared state on
-// every call, so every change made with meridan-sim is seen at once; options, samples and the
+// serial number and button presses of the simulated instrument come from the shared state, read
+// again whenever it has changed since the last call (SimStateCache), so every change made with
+// meridan-sim is seen at once; options, samples and the
 // calibration time belong to this object. Samples and the calibration belong to one connection:
 // a new connect starts without them. A USB instrument, followed through udev from the first call
 // on, takes precedence: it is connected with its own serial, and measuring, scanning, calibrating
@@ -11,6 +12,7 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimState.h"
+#include "driver/SimStateCache.h"
 #include "driver/SimStateFolder.h"
 
 #include <chrono>
@@ -88,7 +90,8 @@ private:
     // Copies the values of sample `index` into `cells`, which must have room for all of them.
     int32_t CopySample(int32_t index, SampleValues values, I1_Cell* cells);
 
-    const SimStateFolder m_folder;
+    // Outlives the watcher, which reads through it too.
+    SimStateCache m_sim;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_options;
     uint64_t m_connection = 0;
