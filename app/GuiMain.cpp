@@ -3,6 +3,7 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "app/CommandLine.h"
+#include "driver/MeridanDriver.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowPresenter.h"
@@ -74,6 +75,10 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
 {
     InstallAssertHandler();
     g_start = start;
+    // Starts the driver, which looks at USB on a thread of its own while the toolkit starts, so
+    // that the first frame can show an instrument found there. No handler yet: the instrument
+    // service registers its own once built.
+    I1_RegisterDeviceMessageHandler(nullptr);
     const int status = wxEntry(argc, argv);
     g_start = nullptr;
     return status;

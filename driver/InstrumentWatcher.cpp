@@ -78,9 +78,11 @@ void InstrumentWatcher::SetHandler(I1_DeviceMessageHandler handler)
     m_handler = handler;
 }
 
-std::optional<std::string> InstrumentWatcher::Usb() const
+std::optional<std::string> InstrumentWatcher::Usb(
+    std::chrono::steady_clock::time_point firstLookBy) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_usbFirstLook.wait_until(lock, firstLookBy, [&] { return m_usbLooked || m_stop; });
     return m_usb;
 }
 
@@ -244,7 +246,9 @@ void InstrumentWatcher::LookAtUsbFirst()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_usb = m_usbInstruments.First();
+        m_usbLooked = true;
     }
+    m_usbFirstLook.notify_all();
     std::vector<int32_t> codes;
     Follow(codes);
     Deliver(codes);

@@ -6,8 +6,9 @@
 // combined state is one notification (1000 connected, also for another serial; 1 disconnected),
 // in the order they happened; a press of the simulator's button is 0. The simulator's state at
 // Start is the starting point and is not announced. The USB devices present are enumerated on the
-// thread, since their number is the machine's: until then no USB instrument is present, and
-// finding one is announced as a change. An unusable folder reads as "disconnected".
+// thread, since their number is the machine's: until then no USB instrument is present (a caller
+// may wait for that first look, up to a deadline of its own), and finding one later is announced
+// as a change. An unusable folder reads as "disconnected".
 #pragma once
 
 #include "driver/MeridanDriver.h"
@@ -16,6 +17,8 @@
 #include "driver/SimStateFolder.h"
 #include "driver/UsbInstruments.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -39,8 +42,9 @@ public:
     // Replaces the handler for every later notification; null drops them. Any thread.
     void SetHandler(I1_DeviceMessageHandler handler);
     // The first USB instrument's serial (empty when it gives none); nullopt when none is
-    // present. Any thread.
-    std::optional<std::string> Usb() const;
+    // present. Before the first look at USB has finished, waits for it until `firstLookBy`
+    // (a time past answers at once). Any thread.
+    std::optional<std::string> Usb(std::chrono::steady_clock::time_point firstLookBy) const;
 
 private:
     // What the program is told about.
@@ -76,6 +80,8 @@ private:
     bool m_stop = false;
     // Written by the thread under m_mutex, read by Usb().
     std::optional<std::string> m_usb;
+    bool m_usbLooked = false;
+    mutable std::condition_variable m_usbFirstLook;
     int m_stopFd = -1;
     int m_inotifyFd = -1;
     int m_runtimeWatch = -1;

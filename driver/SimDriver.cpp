@@ -41,9 +41,10 @@ bool SimDriver::Connected(SimState& state)
     return m_sim.Read(state, error) && state.connected;
 }
 
-std::optional<std::string> SimDriver::Usb()
+std::optional<std::string> SimDriver::Usb(bool wait)
 {
     InstrumentWatcher* watcher = nullptr;
+    std::chrono::steady_clock::time_point firstLookBy;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A handler still running while the driver stops must not start another watcher.
@@ -54,11 +55,14 @@ std::optional<std::string> SimDriver::Usb()
             // Published to its thread only once built.
             m_watcher = std::make_unique<InstrumentWatcher>(m_sim);
             m_watcher->Start();
+            m_firstLookBy =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(FirstLookWaitMs);
         }
         watcher = m_watcher.get();
+        firstLookBy = m_firstLookBy;
     }
     // Lives until the destructor, which no call may overlap.
-    return watcher->Usb();
+    return watcher->Usb(wait ? firstLookBy : std::chrono::steady_clock::time_point());
 }
 
 SimDriver::Source SimDriver::Find(SimState& state, std::string* serial)
@@ -146,7 +150,7 @@ int32_t SimDriver::SetOption(const char* name, const char* value)
 
 int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
 {
-    Usb();
+    Usb(false);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_watcher)
         m_watcher->SetHandler(handler);

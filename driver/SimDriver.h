@@ -55,6 +55,11 @@ public:
     int32_t TableOperation();
 
     static const int32_t MaxScanPatches = 256;
+    // How long after the driver has started its answers may wait for its first look at USB: an
+    // instrument found by then shows in the program's first frame; on a machine with more USB
+    // devices than it can look at in this time, the answer goes without and the instrument is
+    // announced once found.
+    static const int FirstLookWaitMs = 100;
 
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
@@ -70,8 +75,10 @@ private:
     // Reads the shared state; false when the simulated instrument is not connected or the
     // folder is unusable.
     bool Connected(SimState& state);
-    // The first USB instrument's serial; nullopt when none is present.
-    std::optional<std::string> Usb();
+    // The first USB instrument's serial; nullopt when none is present. Starts the watcher on the
+    // first call. While the watcher's first look at USB goes on, an answer waits for it, but only
+    // up to FirstLookWaitMs after the watcher started: `wait` false never waits.
+    std::optional<std::string> Usb(bool wait = true);
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
     // Runs `act` (which returns a driver result) with m_mutex held and the samples moved on to
@@ -101,6 +108,7 @@ private:
     std::optional<uint64_t> m_pressesSeen;
     // Set by the destructor: no watcher is started from then on.
     bool m_closing = false;
+    std::chrono::steady_clock::time_point m_firstLookBy;
     // Created by the first call that needs it; declared last so that it stops first.
     std::unique_ptr<InstrumentWatcher> m_watcher;
 };
