@@ -29,14 +29,11 @@
 //       with it), and whether its first frame does. Prints "status COUNT n first_median
 //       first_p90 right_median right_p90 right_ratio_median right_ratio_p90 right_in_first
 //       never_right", the ratio per round against the first COUNT.
-//   ScreenProbe latency sim CHANGES MERIDAN_SIM PROGRAM [ARG...]
-//   ScreenProbe latency usb CHANGES PROGRAM [ARG...]     (with umockdev)
-//       CHANGES connections and disconnections with random pauses of 50-400 ms between them;
-//       prints "latency sim|usb n median p90 p99 missed".
 //   ScreenProbe floor sim CHANGES FLOOR MERIDAN_SIM PROGRAM
 //   ScreenProbe floor usb CHANGES FLOOR PROGRAM           (with umockdev)
 //       The program and FLOOR (a plain label that changes on SIGUSR1, sent by an exec'd kill)
-//       both on screen; CHANGES rounds of one change each, in alternating order. Prints
+//       both on screen; CHANGES rounds of one change each (a connection or disconnection of the
+//       instrument for the program), in alternating order, random pauses of 50-400 ms between. Prints
 //       "floor sim|usb n prog_median prog_p90 floor_median floor_p90 ratio_median ratio_p90
 //       prog_cpu_ms floor_cpu_ms prog_configures floor_configures missed": times to pixels, the
 //       per-round ratio, CPU per change of each process (all its threads, ended ones included)
@@ -637,77 +634,6 @@ int RunAgent(int runs, const std::string& simulator, const std::string& agent,
 // Makes an instrument change; true once it has been started.
 using Change = bool (*)(void* context, bool connect);
 
-int RunLatency(const char* name, int changes, const std::vector<std::string>& command, char** env,
-               Change change, void* context)
-{
-    Screen screen;
-    if (!screen.IsOk())
-    {
-        std::fprintf(stderr, "ScreenProbe: no X display with the DAMAGE extension\n");
-        return 1;
-    }
-    const pid_t pid = Spawn(command, env);
-    if (pid < 0)
-        return 1;
-    screen.Reset(pid);
-    std::vector<unsigned long> shown;
-    const Window window = screen.WaitForPixels(10000,
-                                               [&](Window candidate)
-                                               {
-                                                   shown = screen.Pixels(candidate);
-                                                   return IsPainted(shown, 16);
-                                               });
-    if (!window)
-    {
-        std::fprintf(stderr, "ScreenProbe: the program showed no window\n");
-        Stop(pid);
-        return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    screen.Drain();
-    shown = screen.Pixels(window);
-
-    std::mt19937 random(4711);
-    std::uniform_int_distribution<int> pause(50, 400);
-    std::vector<double> millis;
-    int missed = 0;
-    for (int i = 0; i < changes; ++i)
-    {
-        // Random pauses: a fixed one falls in step with anything periodic in the program.
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        screen.Drain();
-        const Clock::time_point start = Clock::now();
-        if (!change(context, i % 2 == 0))
-            return 1;
-        double at = -1;
-        const Window changed = screen.WaitForPixels(3000,
-                                                    [&](Window candidate)
-                                                    {
-                                                        if (candidate != window)
-                                                            return false;
-                                                        const double when = MillisSince(start);
-                                                        std::vector<unsigned long> now =
-                                                            screen.Pixels(window);
-                                                        if (now.empty() || now == shown)
-                                                            return false;
-                                                        shown = std::move(now);
-                                                        at = when;
-                                                        return true;
-                                                    });
-        if (changed)
-            millis.push_back(at);
-        else
-            ++missed;
-        while (waitpid(-1, nullptr, WNOHANG) > 0)
-        {
-        }
-    }
-    Stop(pid);
-    std::printf("latency %s %zu %.2f %.2f %.2f %d\n", name, millis.size(), Quantile(millis, 0.5),
-                Quantile(millis, 0.9), Quantile(millis, 0.99), missed);
-    return 0;
-}
-
 // CPU time of a whole process so far, its threads and the ended ones included, in milliseconds.
 double CpuMs(pid_t pid)
 {
@@ -1176,42 +1102,12 @@ int main(int argc, char** argv)
         return 2;
 #endif
     }
-    if (mode == "latency" && argc > 5 && std::strcmp(argv[2], "sim") == 0)
-    {
-        SimContext sim{argv[4]};
-        return RunLatency("sim", std::atoi(argv[3]), Rest(argc, argv, 5), environ, SimChange, &sim);
-    }
     if (mode == "floor" && argc > 6 && std::strcmp(argv[2], "sim") == 0)
     {
         SimContext sim{argv[5]};
         return RunFloor("sim", std::atoi(argv[3]), argv[4], Rest(argc, argv, 6), SimChange, &sim);
     }
     if (mode == "floor" && argc > 5 && std::strcmp(argv[2], "usb") == 0)
-    {
-#ifdef ZEL_BENCH_UMOCKDEV
-        if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
-        {
-            setenv("ZEL_PROBE_UNDER_PRELOAD", "1", 1);
-            std::vector<char*> again = {const_cast<char*>("umockdev-wrapper")};
-            for (int i = 0; i < argc; ++i)
-                again.push_back(argv[i]);
-            again.push_back(nullptr);
-            execvp("umockdev-wrapper", again.data());
-            std::fprintf(stderr, "ScreenProbe: umockdev-wrapper did not start\n");
-            return 2;
-        }
-        UsbContext usb;
-        usb.testbed = umockdev_testbed_new();
-        const int result =
-            RunFloor("usb", std::atoi(argv[3]), argv[4], Rest(argc, argv, 5), UsbChange, &usb);
-        g_object_unref(usb.testbed);
-        return result;
-#else
-        std::fprintf(stderr, "ScreenProbe: built without umockdev\n");
-        return 2;
-#endif
-    }
-    if (mode == "latency" && argc > 4 && std::strcmp(argv[2], "usb") == 0)
     {
 #ifdef ZEL_BENCH_UMOCKDEV
         if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
@@ -1231,7 +1127,7 @@ int main(int argc, char** argv)
         UsbContext usb;
         usb.testbed = umockdev_testbed_new();
         const int result =
-            RunLatency("usb", std::atoi(argv[3]), Rest(argc, argv, 4), environ, UsbChange, &usb);
+            RunFloor("usb", std::atoi(argv[3]), argv[4], Rest(argc, argv, 5), UsbChange, &usb);
         g_object_unref(usb.testbed);
         return result;
 #else

@@ -18,6 +18,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -129,7 +131,7 @@ void NotifierPanel::ShowLook(const wxString& message, uint64_t look)
     m_shownStatus = message;
     m_statusUnread = true;
     const wxSize before = m_statusText->GetSize();
-    SetWrappedText(m_statusText, message, GetSentenceWrap());
+    SetStatusText(message);
     // The label repaints itself; nothing else moves unless its size changed. No forced Update():
     // the toolkit's next frame paints the new text, and a new size with it.
     const wxSize after = m_statusText->GetBestSize();
@@ -156,13 +158,39 @@ void NotifierPanel::ShowLook(const wxString& message, uint64_t look)
     Layout();
 }
 
+void NotifierPanel::SetStatusText(const wxString& message)
+{
+    const int width = GetSentenceWrap();
+    const wxFont font = m_statusText->GetFont();
+    StatusWrap* wrap = nullptr;
+    for (StatusWrap& known : m_statusWraps)
+    {
+        if (known.width == width && known.message == message && known.font == font)
+            wrap = &known;
+    }
+    if (!wrap)
+    {
+        // The older of the two makes room.
+        std::swap(m_statusWraps[0], m_statusWraps[1]);
+        wrap = &m_statusWraps[1];
+        *wrap = {message, width, font, Widgets::WrapText(m_statusText, message, width)};
+    }
+    else if (wrap == &m_statusWraps[0])
+    {
+        std::swap(m_statusWraps[0], m_statusWraps[1]);
+        wrap = &m_statusWraps[1];
+    }
+    m_statusText->SetLabelText(wrap->lines);
+    Platform::SetAccessibleName(m_statusText, message);
+}
+
 void NotifierPanel::SetExtraWrapWidth(int extra)
 {
     if (extra == m_extraWrap)
         return;
     m_extraWrap = extra;
     SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
-    SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
+    SetStatusText(m_shownStatus);
     SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
     UpdateLeastSize();
 }

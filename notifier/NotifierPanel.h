@@ -4,6 +4,7 @@
 // instrument and the suite from its host. Main thread only.
 #pragma once
 
+#include <wx/font.h>
 #include <wx/panel.h>
 #include <wx/string.h>
 
@@ -60,6 +61,9 @@ private:
     void UpdateLeastSize();
     // Shows the sentence of look `look` unless a later look's sentence is shown already.
     void ShowLook(const wxString& message, uint64_t look);
+    // Sets the status text wrapped to the sentence width, from m_statusWraps when it was wrapped
+    // so before.
+    void SetStatusText(const wxString& message);
 
     void StartWorker();
     void RetireWorker();
@@ -81,6 +85,16 @@ private:
     // sentence that arrives after a later look's is older than what is shown, and is dropped.
     uint64_t m_lastLook = 0;
     uint64_t m_shownLook = 0;
+    // The last two status sentences as wrapped, since a plug-in and an unplug alternate between
+    // two: wrapping measures the text word by word.
+    struct StatusWrap
+    {
+        wxString message;
+        int width = -1;
+        wxFont font;
+        wxString lines;
+    };
+    StatusWrap m_statusWraps[2];
     int m_extraWrap = 0;        // pixels added to every wrap width
     bool m_statusUnread = true; // see TakeStatusUnread
 
