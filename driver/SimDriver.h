@@ -59,7 +59,7 @@ public:
     // instrument found by then shows in the program's first frame; on a machine with more USB
     // devices than it can look at in this time, the answer goes without and the instrument is
     // announced once found.
-    static const int FirstLookWaitMs = 100;
+    static constexpr int FirstLookWaitMs = 100;
 
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
