@@ -76,6 +76,8 @@ for _ in $(seq 1 "$fresh"); do
     done
 done
 
+# The raw figures stay beside the build, for a second look.
+cp "$figures" "$build/bench/figures.txt"
 awk '
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     # Quantile q of the n values in v[1..n] (sorted here), interpolated.
@@ -100,9 +102,9 @@ awk '
         key = last "/" $2 "/" $3; rn[key] = $4; rmed[key] = $5; rp90[key] = $6; rp99[key] = $7; rrss[key] = $8
     }
     $1 == "floor" && $3 > 0 {
-        split($2, w, "@"); c = w[2] == "0,1" ? "2 cores" : "13 cores"
+        split($2, w, "@"); on = w[2] == "0,1" ? "2 cores" : "13 cores"
         flo[$2] = sprintf("  %-20s %7.2f %7.2f %7.2f %7.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f  n=%d missed=%d",
-                          w[1] ", " c, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $3, $14)
+                          w[1] ", " on, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $3, $14)
     }
     $1 == "status" {
         st[$2] = sprintf("  %-20s %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f   %d of %d, never %d",

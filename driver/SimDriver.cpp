@@ -15,7 +15,8 @@ const char* const NeverCalibrated = "2147483647";
 
 } // namespace
 
-SimDriver::SimDriver(SimStateFolder folder) : m_sim(std::move(folder))
+SimDriver::SimDriver(SimStateFolder folder, int firstLookWaitMs)
+    : m_sim(std::move(folder)), m_firstLookWaitMs(firstLookWaitMs)
 {
     m_options["MeasurementMode"] = "SingleReflectance";
     m_options["Beep"] = "yes";
@@ -56,7 +57,7 @@ std::optional<std::string> SimDriver::Usb(bool wait)
             m_watcher = std::make_unique<InstrumentWatcher>(m_sim);
             m_watcher->Start();
             m_firstLookBy =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(FirstLookWaitMs);
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(m_firstLookWaitMs);
         }
         watcher = m_watcher.get();
         firstLookBy = m_firstLookBy;

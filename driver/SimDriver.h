@@ -29,7 +29,15 @@ struct SimSample;
 class SimDriver
 {
 public:
-    explicit SimDriver(SimStateFolder folder);
+    static const int32_t MaxScanPatches = 256;
+    // How long after the driver has started its answers may wait for its first look at USB: an
+    // instrument found by then shows in the program's first frame; on a machine with more USB
+    // devices than it can look at in this time, the answer goes without and the instrument is
+    // announced once found.
+    static constexpr int FirstLookWaitMs = 100;
+
+    // `firstLookWaitMs`: see FirstLookWaitMs.
+    explicit SimDriver(SimStateFolder folder, int firstLookWaitMs = FirstLookWaitMs);
     // Stops the notification thread first: no handler call once the destructor has begun.
     ~SimDriver();
     SimDriver(const SimDriver&) = delete;
@@ -54,12 +62,6 @@ public:
     // The simulated instrument has no positioning table.
     int32_t TableOperation();
 
-    static const int32_t MaxScanPatches = 256;
-    // How long after the driver has started its answers may wait for its first look at USB: an
-    // instrument found by then shows in the program's first frame; on a machine with more USB
-    // devices than it can look at in this time, the answer goes without and the instrument is
-    // announced once found.
-    static constexpr int FirstLookWaitMs = 100;
 
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
@@ -77,7 +79,7 @@ private:
     bool Connected(SimState& state);
     // The first USB instrument's serial; nullopt when none is present. Starts the watcher on the
     // first call. While the watcher's first look at USB goes on, an answer waits for it, but only
-    // up to FirstLookWaitMs after the watcher started: `wait` false never waits.
+    // up to m_firstLookWaitMs after the watcher started: `wait` false never waits.
     std::optional<std::string> Usb(bool wait = true);
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
@@ -108,6 +110,7 @@ private:
     std::optional<uint64_t> m_pressesSeen;
     // Set by the destructor: no watcher is started from then on.
     bool m_closing = false;
+    const int m_firstLookWaitMs;
     std::chrono::steady_clock::time_point m_firstLookBy;
     // Created by the first call that needs it; declared last so that it stops first.
     std::unique_ptr<InstrumentWatcher> m_watcher;
