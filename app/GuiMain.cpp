@@ -6,6 +6,7 @@
 #include "driver/MeridanDriver.h"
 #include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
 #include <wx/init.h>
@@ -75,6 +76,7 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
 {
     InstallAssertHandler();
     g_start = start;
+    Platform::SetVerbose(start && start->verbose);
     // Starts the driver, which looks at USB on a thread of its own while the toolkit starts, so
     // that the first frame can show an instrument found there. No handler yet: the instrument
     // service registers its own once built.

@@ -30,8 +30,8 @@ ContentPanel::ContentPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, 
 {
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
 
-    // Created first, so it comes first among the children for keyboard navigation.
-    m_showInFuturePanel = new ShowInFuturePanel(this, host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_showInFuturePanel = new ShowInFuturePanel(this, host, wxID_ANY, wxDefaultPosition,
+                                                wxDefaultSize,
                                                 wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
 
     m_headerBitmap = wxXmlResource::Get()->LoadBitmap("Background");
@@ -48,6 +48,8 @@ ContentPanel::ContentPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, 
     m_innerSizer->Add(m_notifierPanel, 1, wxEXPAND | wxALL, 6);
     m_innerSizer->Add(m_showInFuturePanel, 0, wxEXPAND | wxALL, 12);
     m_outerSizer->Add(m_innerSizer, 1, wxEXPAND, 0);
+    // Tab goes down the window as it reads: the sentences and the link, then the row below.
+    m_showInFuturePanel->MoveAfterInTabOrder(m_notifierPanel);
 
     SetSizerAndFit(m_outerSizer);
     m_outerSizer->SetSizeHints(this);

@@ -44,8 +44,9 @@ for command in "$ZEL_PROGRAM" "$ZEL_AGENT" "$ZEL_SIM"; do
         [ "$full" -eq 1 ] || problem "$name $option ended with $full writing to a full device"
     done
 done
-# --help is an answer only on its own, also beside the agent's --verbose.
+# --help is an answer only on its own, also beside --verbose.
 expect 2 empty text "$ZEL_AGENT" --verbose --help
+expect 2 empty text "$ZEL_PROGRAM" --verbose --help
 pass_case "--help and --version answer, other arguments are refused"
 
 expect 0 text empty "$ZEL_MOCK_USB" --help
