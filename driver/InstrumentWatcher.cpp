@@ -32,7 +32,9 @@ void CloseFd(int& fd)
 
 } // namespace
 
-InstrumentWatcher::InstrumentWatcher(SimStateCache& sim) : m_simCache(sim), m_folder(sim.Folder()) {}
+InstrumentWatcher::InstrumentWatcher(SimStateCache& sim) : m_simCache(sim), m_folder(sim.Folder())
+{
+}
 
 InstrumentWatcher::~InstrumentWatcher()
 {
@@ -78,8 +80,8 @@ void InstrumentWatcher::SetHandler(I1_DeviceMessageHandler handler)
     m_handler = handler;
 }
 
-std::optional<std::string> InstrumentWatcher::Usb(
-    std::chrono::steady_clock::time_point firstLookBy) const
+std::optional<std::string>
+InstrumentWatcher::Usb(std::chrono::steady_clock::time_point firstLookBy) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_usbFirstLook.wait_until(lock, firstLookBy, [&] { return m_usbLooked || m_stop; });

@@ -62,7 +62,6 @@ public:
     // The simulated instrument has no positioning table.
     int32_t TableOperation();
 
-
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
     enum class Source

@@ -30,9 +30,9 @@ ContentPanel::ContentPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, 
 {
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
 
-    m_showInFuturePanel = new ShowInFuturePanel(this, host, wxID_ANY, wxDefaultPosition,
-                                                wxDefaultSize,
-                                                wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    m_showInFuturePanel =
+        new ShowInFuturePanel(this, host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
 
     m_headerBitmap = wxXmlResource::Get()->LoadBitmap("Background");
     m_headerControl = new ImageButton(this, wxID_ANY, m_headerBitmap, wxDefaultPosition,

@@ -56,7 +56,6 @@ wxArrayString BuiltCatalogueLanguages();
 // The module splash (About box) on screen, or null.
 ModuleSplash* FindSplash();
 
-
 // Runs the application's main loop; `action` runs once the loop is running. True when the loop
 // ended by itself before `timeoutMs`, false when the time ran out (the loop is then ended).
 bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs);

@@ -129,8 +129,9 @@ TEST_F(PanelsTest, CheckBox_CheckedOnlyWhenTheStoredValueIsExactlyOne)
         wxRemoveFile(SettingsPath());
         if (c.file)
             WriteSettings(c.file);
-        auto* panel = new ShowInFuturePanel(m_frame, m_host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        auto* panel =
+            new ShowInFuturePanel(m_frame, m_host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         EXPECT_EQ(panel->GetCheckBox()->IsChecked(), c.checked);
         panel->Destroy();
     }

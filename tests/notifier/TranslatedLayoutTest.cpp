@@ -68,10 +68,7 @@ ContentPanel* ShowContent(NotifierHost& host, wxFrame*& frame)
 class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        PrepareAsTheApplicationOnce();
-    }
+    void SetUp() override { PrepareAsTheApplicationOnce(); }
 
     FakeNotifierHost m_host;
 };
