@@ -8,7 +8,10 @@
 // Start is the starting point and is not announced. The USB devices present are enumerated on the
 // thread, since their number is the machine's: until then no USB instrument is present (a caller
 // may wait for that first look, up to a deadline of its own), and finding one later is announced
-// as a change. An unusable folder reads as "disconnected".
+// as a change. An unusable folder reads as "disconnected". Should the
+// wait itself fail, the thread tells the diagnostics handler, tries again after a pause, and after
+// a few failures in a row opens udev's monitor and the inotify watch anew and looks again at
+// everything, so that no change is lost for the rest of the run.
 #pragma once
 
 #include "driver/MeridanDriver.h"
@@ -16,6 +19,8 @@
 #include "driver/SimStateCache.h"
 #include "driver/SimStateFolder.h"
 #include "driver/UsbInstruments.h"
+
+#include <poll.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -29,9 +34,11 @@
 class InstrumentWatcher
 {
 public:
+    using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeoutMs);
+
     // Reads the simulator's state through `sim`, shared with the driver's calls, which must
-    // outlive the watcher.
-    explicit InstrumentWatcher(SimStateCache& sim);
+    // outlive the watcher. `poll` waits on the descriptors; tests hand in one that fails.
+    explicit InstrumentWatcher(SimStateCache& sim, PollFunction poll = ::poll);
     // Stops and joins the thread: once it returns, the handler is never called again.
     ~InstrumentWatcher();
     InstrumentWatcher(const InstrumentWatcher&) = delete;
@@ -59,6 +66,9 @@ private:
     };
 
     void Run();
+    // After the `failures`th failed wait in a row: pauses, and now and then opens everything
+    // anew. False when the watcher is being stopped.
+    bool Recover(int failures, int error, pollfd (&fds)[3]);
     // Watches the state folder, or while it is missing the runtime folder, so that a state
     // folder made later is watched as soon as inotify reports it.
     void Watch();
@@ -75,7 +85,9 @@ private:
 
     SimStateCache& m_simCache;
     const SimStateFolder& m_folder;
+    const PollFunction m_poll;
     mutable std::mutex m_mutex;
+    std::condition_variable m_stopping; // m_stop set
     I1_DeviceMessageHandler m_handler = nullptr;
     bool m_stop = false;
     // Written by the thread under m_mutex, read by Usb().
