@@ -2,7 +2,7 @@
 
 #include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
-#include "app/WindowIds.h"
+#include "notifier/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
@@ -79,8 +79,8 @@ void AwarenessFrame::CreateContent()
 {
     SetMaxClientSize(GetContentSize());
     SetMinClientSize(GetContentSize());
-    m_contentPanel =
-        new ContentPanel(this, wxID_ANY, wxPoint(0, 0), GetContentSize(), wxTAB_TRAVERSAL, "panel");
+    m_contentPanel = new ContentPanel(this, *m_app, wxID_ANY, wxPoint(0, 0), GetContentSize(),
+                                      wxTAB_TRAVERSAL, "panel");
     SetBackgroundColour(wxNullColour);
     Layout();
     Refresh(true);

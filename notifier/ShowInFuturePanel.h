@@ -6,6 +6,7 @@
 
 #include <wx/panel.h>
 
+class NotifierHost;
 class wxButton;
 class wxCheckBox;
 class wxCommandEvent;
@@ -15,8 +16,9 @@ class wxStdDialogButtonSizer;
 class ShowInFuturePanel : public wxPanel
 {
 public:
-    ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                      long style, const wxString& name);
+    // The choice is read and saved through `host`, which must outlive the panel.
+    ShowInFuturePanel(wxWindow* parent, NotifierHost& host, wxWindowID id, const wxPoint& pos,
+                      const wxSize& size, long style, const wxString& name);
 
     // Sets the box from the settings file, as the next start will read it: the user's window on
     // another display shares the file and may have changed it. The main window calls it when it
@@ -35,6 +37,7 @@ private:
     // Shows `notice` under the row, or hides it when empty, and lays the window out again.
     void ShowNotSaved(const wxString& notice);
 
+    NotifierHost& m_host;                  // not owned
     wxStdDialogButtonSizer* m_buttonSizer; // the row, in the panel's sizer
     wxCheckBox* m_checkBox;                // child window
     wxButton* m_closeButton;               // child window

@@ -3,7 +3,7 @@
 // and inside the window, which stays centred and fixed for the user.
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
-#include "app/WindowIds.h"
+#include "notifier/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"

@@ -1,6 +1,6 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
-#include "app/WindowIds.h"
+#include "notifier/WindowIds.h"
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
@@ -425,8 +425,8 @@ TEST_F(MainWindowTest, CheckBox_FollowsAChangeMadeByAnotherWindow)
 
     // The other window, with its own row.
     auto* other = new wxFrame(nullptr, wxID_ANY, "other display");
-    auto* there = new ShowInFuturePanel(other, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                        wxTAB_TRAVERSAL, "panel");
+    auto* there = new ShowInFuturePanel(other, wxGetApp(), wxID_ANY, wxDefaultPosition,
+                                        wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     const auto click = [](ShowInFuturePanel* row, bool show)
     {
         auto* rowBox = const_cast<wxCheckBox*>(row->GetCheckBox());

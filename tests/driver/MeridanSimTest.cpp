@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -374,4 +375,55 @@ TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)
     EXPECT_EQ(connected, I1_ERR_NOT_CONNECTED);
     EXPECT_EQ(status.status, 1);
     EXPECT_NE(status.err.find("not a file of the user's own"), std::string::npos) << status.err;
+}
+
+// One driver answers many calls between two changes from what it read last: every kind of change
+// must still show at the very next call, with no time for any watcher to catch up.
+TEST(MeridanSim, EveryChangeShowsAtTheNextCallOfALongLivedDriver)
+{
+    const TempFolder runtime;
+    const std::string folder = runtime.Path() + "/zel-meridan-sim";
+    SimDriver driver{SimStateFolder(runtime.Path())};
+    auto serial = [&]() -> std::string
+    {
+        const char* text = driver.GetOption("SerialNumber");
+        return text ? text : "(none)";
+    };
+    auto sim = [&](std::vector<std::string> args)
+    { return RunSimIn(runtime.Path(), std::move(args)).status == 0; };
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> change;
+        bool connected;
+        const char* serial;
+    };
+    const std::vector<Step> steps = {
+        {"no folder yet", [] { return true; }, false, "(none)"},
+        {"connected", [&] { return sim({"connect", "4711"}); }, true, "4711"},
+        {"another serial", [&] { return sim({"connect", "4712"}); }, true, "4712"},
+        {"disconnected", [&] { return sim({"disconnect"}); }, false, "(none)"},
+        {"connected again", [&] { return sim({"connect", "4713"}); }, true, "4713"},
+        {"folder opened to group", [&] { return chmod(folder.c_str(), 0750) == 0; }, false,
+         "(none)"},
+        {"folder private again", [&] { return chmod(folder.c_str(), 0700) == 0; }, true, "4713"},
+        {"state file removed", [&] { return unlink((folder + "/state").c_str()) == 0; }, false,
+         "(none)"},
+        {"connected in a new folder",
+         [&] { return std::filesystem::remove_all(folder) > 0 && sim({"connect", "4714"}); }, true,
+         "4714"},
+        {"folder moved away", [&] { return rename(folder.c_str(), (folder + ".old").c_str()) == 0; },
+         false, "(none)"},
+        {"a new folder made", [&] { return sim({"connect", "4715"}); }, true, "4715"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.change());
+        for (int call = 0; call < 3; ++call)
+        {
+            EXPECT_EQ(driver.IsConnected() == I1_OK, step.connected);
+            EXPECT_EQ(serial(), step.serial);
+        }
+    }
 }
