@@ -1,5 +1,7 @@
 #include "platform/WindowPresenter.h"
 
+#include "platform/UserIdleTime.h"
+
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -97,19 +99,35 @@ struct AttentionCheck
 {
     wxWeakRef<wxTopLevelWindow> window;
     guint activationsBefore;
+    bool askAgain; // once more with a fresh time before marking the window
 };
+
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain);
 
 gboolean CheckAttention(gpointer data)
 {
     const auto* check = static_cast<const AttentionCheck*>(data);
     wxTopLevelWindow* window = check->window.get();
-    if (window)
-        g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
     // Activated since the request, even if the user has turned to something else already, is
-    // granted. The toolkit's attention request stays until the window is activated.
-    if (window && window->IsShown() && Activations(*window) == check->activationsBefore &&
-        !IsActiveWindow(static_cast<GtkWidget*>(window->GetHandle())))
-        window->RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    // granted.
+    if (!window || !window->IsShown() || Activations(*window) != check->activationsBefore ||
+        IsActiveWindow(static_cast<GtkWidget*>(window->GetHandle())))
+    {
+        if (window)
+            g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
+        return G_SOURCE_REMOVE;
+    }
+    // Another program's input between the time fetched and the request reaching the manager
+    // makes the request look older than that input: the same request with a later time is not.
+    if (check->askAgain)
+    {
+        // Replaces this check, which ends with the source.
+        PresentWithServerTime(*window, false);
+        return G_SOURCE_REMOVE;
+    }
+    g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
+    // The toolkit's attention request stays until the window is activated.
+    window->RequestUserAttention(wxUSER_ATTENTION_ERROR);
     return G_SOURCE_REMOVE;
 }
 
@@ -118,12 +136,7 @@ void ForgetCheck(gpointer data)
     delete static_cast<AttentionCheck*>(data);
 }
 
-void ForgetWindow(gpointer data)
-{
-    delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
-}
-
-// The check may have run already when the window ends.
+// The source may have run already when the window ends or the source is replaced.
 void RemoveSource(gpointer id)
 {
     if (GSource* source = g_main_context_find_source_by_id(nullptr, GPOINTER_TO_UINT(id)))
@@ -132,22 +145,150 @@ void RemoveSource(gpointer id)
 
 // One check per window, from the latest request: a storm of requests must not leave a storm of
 // checks behind it.
-void ScheduleAttentionCheck(wxTopLevelWindow& window)
+void ScheduleAttentionCheck(wxTopLevelWindow& window, bool askAgain)
 {
     CountActivations(window);
-    const guint id =
-        g_timeout_add_full(G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
-                           new AttentionCheck{&window, Activations(window)}, ForgetCheck);
+    const guint id = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
+        new AttentionCheck{&window, Activations(window), askAgain}, ForgetCheck);
     // Replacing the pending one removes it; so does the window's end.
     g_object_set_data_full(G_OBJECT(window.GetHandle()), PendingCheckKey, GUINT_TO_POINTER(id),
                            RemoveSource);
 }
 
-void PresentWithServerTime(wxTopLevelWindow& window)
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     gtk_window_present_with_time(GTK_WINDOW(widget), ServerTime(widget));
-    ScheduleAttentionCheck(window);
+    ScheduleAttentionCheck(window, askAgain);
+}
+
+void RequestKeepAbove(GtkWidget* widget)
+{
+    // Asked only when the desktop has dropped it: every request is a message to the manager.
+    GdkWindow* state = gtk_widget_get_window(widget);
+    if (!state || !(gdk_window_get_state(state) & GDK_WINDOW_STATE_ABOVE))
+        gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+}
+
+// Whether the user has pressed, clicked or moved the pointer within `busyPeriod`.
+bool IsUserBusy(std::chrono::milliseconds busyPeriod)
+{
+    std::chrono::milliseconds idle{};
+    return busyPeriod.count() > 0 && GetUserIdleTime(idle) && idle < busyPeriod;
+}
+
+void MarkUnlessActive(wxTopLevelWindow& window)
+{
+    if (!IsActiveWindow(static_cast<GtkWidget*>(window.GetHandle())))
+        window.RequestUserAttention(wxUSER_ATTENTION_ERROR);
+}
+
+void ForgetWindow(gpointer data, GClosure*)
+{
+    delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
+}
+
+// A window mapped without the focus: later maps (the user's own restore) may take it again, and
+// a window mapped anew has lost the keep-above state the manager held for it.
+gboolean OnMappedWithoutFocus(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMappedWithoutFocus),
+                                         data);
+    gtk_window_set_focus_on_map(GTK_WINDOW(widget), TRUE);
+    // The toolkit still holds the state from before, which would spare the request.
+    gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+    return FALSE;
+}
+
+// The next map carries a user time of 0: every manager maps such a window without the focus.
+void MapNextWithoutFocus(GtkWidget* widget)
+{
+    gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMappedWithoutFocus),
+                                         nullptr);
+    g_signal_connect(widget, "map-event", G_CALLBACK(OnMappedWithoutFocus), nullptr);
+}
+
+// Restoring a minimised window in place activates it under openbox and Xfwm4 and is refused
+// under mutter; mapped anew as a window that does not want the focus, it comes back unfocused
+// under every manager. Where the user put it is kept.
+void RestoreWithoutFocus(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GtkWindow* gtkWindow = GTK_WINDOW(widget);
+    gint x = 0, y = 0;
+    gtk_window_get_position(gtkWindow, &x, &y);
+    gtk_widget_hide(widget);
+    gtk_window_move(gtkWindow, x, y);
+    // Unmapped, this only clears the toolkit's own flag, which would map it minimised again.
+    gtk_window_deiconify(gtkWindow);
+    MapNextWithoutFocus(widget);
+    gtk_widget_show(widget);
+}
+
+// A shown window is above other programs' already, being kept above: raising it as well would
+// hand it the focus under Xfwm4.
+void ComeForwardWithoutFocus(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
+        RestoreWithoutFocus(window);
+    MarkUnlessActive(window);
+}
+
+// A window already shown, once what is pending has been painted.
+struct PendingPresent
+{
+    wxWeakRef<wxTopLevelWindow> window;
+    std::chrono::milliseconds busyPeriod;
+};
+
+const char* const PendingPresentKey = "zel-pending-present";
+
+gboolean PresentShownWindow(gpointer data)
+{
+    const auto* pending = static_cast<const PendingPresent*>(data);
+    wxTopLevelWindow* window = pending->window.get();
+    if (!window)
+        return G_SOURCE_REMOVE;
+    const std::chrono::milliseconds busyPeriod = pending->busyPeriod;
+    // Frees `pending`.
+    g_object_set_data(G_OBJECT(window->GetHandle()), PendingPresentKey, nullptr);
+    if (!window->IsShown())
+        return G_SOURCE_REMOVE;
+    GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
+    RequestKeepAbove(widget);
+    if (IsUserBusy(busyPeriod))
+        ComeForwardWithoutFocus(*window);
+    else
+        // Also restores a minimised window: the activation request asks the manager to, and a
+        // manager that unmapped it maps it again on the map that presenting makes.
+        PresentWithServerTime(*window, true);
+    return G_SOURCE_REMOVE;
+}
+
+void ForgetPending(gpointer data)
+{
+    delete static_cast<PendingPresent*>(data);
+}
+
+void SchedulePresent(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GObject* object = G_OBJECT(window.GetHandle());
+    if (auto* pending = static_cast<PendingPresent*>(g_object_get_data(object, PendingPresentKey)))
+    {
+        pending->busyPeriod = busyPeriod;
+        return;
+    }
+    auto* pending = new PendingPresent{&window, busyPeriod};
+    // Below the toolkit's redraw: a paint that is due goes first.
+    const guint id = g_idle_add_full(GDK_PRIORITY_REDRAW + 1, PresentShownWindow, pending, nullptr);
+    // The window's end removes the source and frees the request; so does running it.
+    g_object_set_data_full(object, PendingPresentKey, pending, ForgetPending);
+    g_object_set_data_full(object, "zel-pending-present-source", GUINT_TO_POINTER(id),
+                           RemoveSource);
 }
 
 // Other programs may have had input since the window was given its user time: asking again
@@ -158,13 +299,8 @@ gboolean OnFirstMap(GtkWidget* widget, GdkEvent*, gpointer data)
     wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get();
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstMap), data);
     if (window)
-        PresentWithServerTime(*window);
+        PresentWithServerTime(*window, true);
     return FALSE;
-}
-
-void ForgetWindowClosure(gpointer data, GClosure*)
-{
-    ForgetWindow(data);
 }
 
 // A window the manager maps with the X server's current time as its user time is given the
@@ -180,39 +316,47 @@ void SetServerUserTime(GtkWidget* widget, gpointer)
 #endif
 }
 
+void ShowFirstTime(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (IsUserBusy(busyPeriod))
+    {
+        MapNextWithoutFocus(widget);
+        window.Show(true);
+        MarkUnlessActive(window);
+        return;
+    }
+    // The user time is set as the window is made, by the toolkit's own show: realising it here
+    // ahead of the toolkit left its layout behind the content's later changes.
+    if (gtk_widget_get_realized(widget))
+        SetServerUserTime(widget, nullptr);
+    else
+        g_signal_connect(widget, "realize", G_CALLBACK(SetServerUserTime), nullptr);
+    g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
+                          new wxWeakRef<wxTopLevelWindow>(&window), ForgetWindow,
+                          GConnectFlags(0));
+    window.Show(true);
+}
+
 } // namespace
 
-void PresentWindow(wxTopLevelWindow& window)
+void PresentWindow(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     if (!widget || !GTK_IS_WINDOW(widget))
     {
         window.Show(true);
+        window.Iconize(false);
         window.Raise();
         return;
     }
-    GtkWindow* gtkWindow = GTK_WINDOW(widget);
-    // Asked only when the desktop has dropped it: every request is a message to the manager.
-    GdkWindow* state = gtk_widget_get_window(widget);
-    if (!state || !(gdk_window_get_state(state) & GDK_WINDOW_STATE_ABOVE))
-        gtk_window_set_keep_above(gtkWindow, TRUE);
-    if (!window.IsShown())
+    if (window.IsShown())
     {
-        // The user time is set as the window is made, by the toolkit's own show: realising it
-        // here ahead of the toolkit left its layout behind the content's later changes.
-        if (gtk_widget_get_realized(widget))
-            SetServerUserTime(widget, nullptr);
-        else
-            g_signal_connect(widget, "realize", G_CALLBACK(SetServerUserTime), nullptr);
-        g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
-                              new wxWeakRef<wxTopLevelWindow>(&window), ForgetWindowClosure,
-                              GConnectFlags(0));
-        window.Show(true);
+        SchedulePresent(window, busyPeriod);
         return;
     }
-    // Also restores a minimised window: the activation request asks the manager to, and a
-    // manager that unmapped it maps it again on the map that presenting makes.
-    PresentWithServerTime(window);
+    RequestKeepAbove(widget);
+    ShowFirstTime(window, busyPeriod);
 }
 
 bool HasClientSideDecorations(const wxTopLevelWindow& window)

@@ -2,7 +2,7 @@
 # Stops what start-display.sh started, by the process ids it recorded.
 set -u
 state=$1
-for name in wm xvfb bus; do
+for name in wm xvfb bus system-bus; do
     if [ -f "$state/$name.pid" ]; then
         pid=$(cat "$state/$name.pid")
         kill "$pid" 2>/dev/null
@@ -11,5 +11,5 @@ for name in wm xvfb bus; do
         rm -f "$state/$name.pid"
     fi
 done
-rm -rf "$state/display" "$state/bus" "$state/bus-home" "$state/window-manager"
+rm -rf "$state/display" "$state/bus" "$state/system-bus" "$state/bus-home" "$state/window-manager"
 exit 0
