@@ -178,10 +178,31 @@ bool IsUserBusy(std::chrono::milliseconds busyPeriod)
     return busyPeriod.count() > 0 && GetUserIdleTime(idle) && idle < busyPeriod;
 }
 
+// The toolkit's request sets the urgency hint, which only some managers show; the state that
+// taskbars and pagers show is asked for as well, and managers drop it once the window is active.
 void MarkUnlessActive(wxTopLevelWindow& window)
 {
-    if (!IsActiveWindow(static_cast<GtkWidget*>(window.GetHandle())))
-        window.RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (IsActiveWindow(widget))
+        return;
+    window.RequestUserAttention(wxUSER_ATTENTION_ERROR);
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return;
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdkWindow);
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    const long add = 1, normalApplication = 1;
+    event.xclient.data.l[0] = add;
+    event.xclient.data.l[1] = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+    event.xclient.data.l[3] = normalApplication;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+#endif
 }
 
 void ForgetWindow(gpointer data, GClosure*)
@@ -227,6 +248,21 @@ void RestoreWithoutFocus(wxTopLevelWindow& window)
     gtk_widget_show(widget);
 }
 
+// KWin restores a minimised window in place without the focus when its user time is 0, and sooner
+// than it maps one anew.
+bool RestoresInPlaceWithoutFocus(GdkWindow* gdkWindow)
+{
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_WINDOW(gdkWindow))
+        return std::strcmp(gdk_x11_screen_get_window_manager_name(
+                               gdk_window_get_screen(gdkWindow)),
+                           "KWin") == 0;
+#else
+    (void)gdkWindow;
+#endif
+    return false;
+}
+
 // A shown window is above other programs' already, being kept above: raising it as well would
 // hand it the focus under Xfwm4.
 void ComeForwardWithoutFocus(wxTopLevelWindow& window)
@@ -234,7 +270,17 @@ void ComeForwardWithoutFocus(wxTopLevelWindow& window)
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
-        RestoreWithoutFocus(window);
+    {
+        if (RestoresInPlaceWithoutFocus(gdkWindow))
+        {
+#ifdef GDK_WINDOWING_X11
+            gdk_x11_window_set_user_time(gdkWindow, 0);
+#endif
+            gtk_window_deiconify(GTK_WINDOW(widget));
+        }
+        else
+            RestoreWithoutFocus(window);
+    }
     MarkUnlessActive(window);
 }
 
@@ -247,7 +293,19 @@ struct PendingPresent
 
 const char* const PendingPresentKey = "zel-pending-present";
 
-gboolean PresentShownWindow(gpointer data)
+void PresentShownWindow(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    RequestKeepAbove(widget);
+    if (IsUserBusy(busyPeriod))
+        ComeForwardWithoutFocus(window);
+    else
+        // Also restores a minimised window: the activation request asks the manager to, and a
+        // manager that unmapped it maps it again on the map that presenting makes.
+        PresentWithServerTime(window, true);
+}
+
+gboolean PresentPending(gpointer data)
 {
     const auto* pending = static_cast<const PendingPresent*>(data);
     wxTopLevelWindow* window = pending->window.get();
@@ -256,16 +314,8 @@ gboolean PresentShownWindow(gpointer data)
     const std::chrono::milliseconds busyPeriod = pending->busyPeriod;
     // Frees `pending`.
     g_object_set_data(G_OBJECT(window->GetHandle()), PendingPresentKey, nullptr);
-    if (!window->IsShown())
-        return G_SOURCE_REMOVE;
-    GtkWidget* widget = static_cast<GtkWidget*>(window->GetHandle());
-    RequestKeepAbove(widget);
-    if (IsUserBusy(busyPeriod))
-        ComeForwardWithoutFocus(*window);
-    else
-        // Also restores a minimised window: the activation request asks the manager to, and a
-        // manager that unmapped it maps it again on the map that presenting makes.
-        PresentWithServerTime(*window, true);
+    if (window->IsShown())
+        PresentShownWindow(*window, busyPeriod);
     return G_SOURCE_REMOVE;
 }
 
@@ -284,7 +334,7 @@ void SchedulePresent(wxTopLevelWindow& window, std::chrono::milliseconds busyPer
     }
     auto* pending = new PendingPresent{&window, busyPeriod};
     // Below the toolkit's redraw: a paint that is due goes first.
-    const guint id = g_idle_add_full(GDK_PRIORITY_REDRAW + 1, PresentShownWindow, pending, nullptr);
+    const guint id = g_idle_add_full(GDK_PRIORITY_REDRAW + 1, PresentPending, pending, nullptr);
     // The window's end removes the source and frees the request; so does running it.
     g_object_set_data_full(object, PendingPresentKey, pending, ForgetPending);
     g_object_set_data_full(object, "zel-pending-present-source", GUINT_TO_POINTER(id),
@@ -352,7 +402,13 @@ void PresentWindow(wxTopLevelWindow& window, std::chrono::milliseconds busyPerio
     }
     if (window.IsShown())
     {
-        SchedulePresent(window, busyPeriod);
+        // A minimised window shows nothing of what is pending until it is restored.
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED) &&
+            !g_object_get_data(G_OBJECT(widget), PendingPresentKey))
+            PresentShownWindow(window, busyPeriod);
+        else
+            SchedulePresent(window, busyPeriod);
         return;
     }
     RequestKeepAbove(widget);

@@ -53,7 +53,7 @@ give_other_the_focus()
 # What the window shows for a state while another program has the focus, as a picture to compare
 # with what it shows after coming forward. The toolkit fades to the inactive look: the picture is
 # taken once it holds still.
-shows() { try_screenshot "$work/now.png" && [ "$(differing_pixels "$work/now.png" "$1")" = 0 ]; }
+shows() { is_viewable "$ours" && try_screenshot "$work/now.png" && [ "$(differing_pixels "$work/now.png" "$1")" = 0 ]; }
 picture_of_state()
 {
     local picture=$1
