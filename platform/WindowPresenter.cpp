@@ -77,6 +77,7 @@ guint Activations(wxTopLevelWindow& window)
     return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(window.GetHandle()), ActivationsKey));
 }
 
+// Also takes back the urgency hint on activation: the window has the user's attention then.
 void CountActivations(wxTopLevelWindow& window)
 {
     if (Activations(window))
@@ -86,11 +87,16 @@ void CountActivations(wxTopLevelWindow& window)
                 [&window](wxActivateEvent& event)
                 {
                     if (event.GetActive())
+                    {
                         g_object_set_data(G_OBJECT(window.GetHandle()), ActivationsKey,
                                           GUINT_TO_POINTER(Activations(window) + 1));
+                        gtk_window_set_urgency_hint(GTK_WINDOW(window.GetHandle()), FALSE);
+                    }
                     event.Skip();
                 });
 }
+
+void MarkUnlessActive(wxTopLevelWindow& window);
 
 const char* const PendingCheckKey = "zel-attention-check";
 
@@ -126,8 +132,7 @@ gboolean CheckAttention(gpointer data)
         return G_SOURCE_REMOVE;
     }
     g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
-    // The toolkit's attention request stays until the window is activated.
-    window->RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    MarkUnlessActive(*window);
     return G_SOURCE_REMOVE;
 }
 
@@ -178,14 +183,16 @@ bool IsUserBusy(std::chrono::milliseconds busyPeriod)
     return busyPeriod.count() > 0 && GetUserIdleTime(idle) && idle < busyPeriod;
 }
 
-// The toolkit's request sets the urgency hint, which only some managers show; the state that
-// taskbars and pagers show is asked for as well, and managers drop it once the window is active.
+// Urgent until activated. Not the toolkit's request, which dispatches pending events first. The
+// urgency hint is shown by only some managers: the state that taskbars and pagers show is asked
+// for as well, and managers drop it once the window is active.
 void MarkUnlessActive(wxTopLevelWindow& window)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     if (IsActiveWindow(widget))
         return;
-    window.RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    CountActivations(window);
+    gtk_window_set_urgency_hint(GTK_WINDOW(widget), TRUE);
 #ifdef GDK_WINDOWING_X11
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
@@ -298,11 +305,16 @@ void PresentShownWindow(wxTopLevelWindow& window, std::chrono::milliseconds busy
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     RequestKeepAbove(widget);
     if (IsUserBusy(busyPeriod))
+    {
         ComeForwardWithoutFocus(window);
-    else
-        // Also restores a minimised window: the activation request asks the manager to, and a
-        // manager that unmapped it maps it again on the map that presenting makes.
-        PresentWithServerTime(window, true);
+        return;
+    }
+    // Presenting restores a minimised window too, but a manager that unmapped it is quicker to
+    // map it again on a request to map it.
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
+        gtk_window_deiconify(GTK_WINDOW(widget));
+    PresentWithServerTime(window, true);
 }
 
 gboolean PresentPending(gpointer data)

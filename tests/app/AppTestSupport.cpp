@@ -8,6 +8,8 @@
 #include "tests/harness/WaitFor.h"
 #include "widgets/ModuleSplash.h"
 
+#include <chrono>
+
 #include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -28,6 +30,9 @@ AwarenessApp& StartedApp()
     {
         started = true;
         RecordingDriver::Get().SetConnected(false);
+        // The input the tests simulate would make the user look busy to every window that comes
+        // forward after it; the tests of a busy user set the period themselves.
+        app.SetBusyPeriod(std::chrono::milliseconds(0));
         g_facts.initResult = app.CallOnInit();
         g_facts.windowsAfterInit = static_cast<int>(wxTopLevelWindows.size());
         g_facts.checkPendingAfterInit = app.IsCheckPending();

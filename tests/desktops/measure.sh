@@ -5,13 +5,14 @@
 # idle: the user then leaves keyboard and mouse alone until the program counts them idle, and the
 # window must come forward active. Prints "median p90 max missed" in milliseconds. Runs under
 # with-display.sh, like the end-to-end tests.
-# Usage: measure.sh RUNS [busy|idle]
+# Usage: measure.sh RUNS [busy|idle [TIMES_FILE]]   TIMES_FILE: each time is added to it, one a line.
 # Environment: as for the end-to-end tests, and ZEL_FORWARD_PROBE.
 source "$ZEL_SOURCE_DIR/tests/e2e/lib.sh"
 
 : "${ZEL_FORWARD_PROBE:?the forward-probe command}"
 runs=${1:-20}
 mode=${2:-busy}
+all_times=${3:-/dev/null}
 probe=("$ZEL_FORWARD_PROBE")
 [ "$mode" = busy ] && probe+=(--without-focus)
 
@@ -23,6 +24,8 @@ times="$work/times"
 : >"$times"
 missed=0
 for run in $(seq 1 "$runs"); do
+    # As a user, who looks at the window before putting it away.
+    sleep 0.5
     # A manager busy with the window's last change may drop a request to minimise: once more.
     for _ in 1 2; do
         xdotool windowminimize "$app_window"
@@ -35,6 +38,7 @@ for run in $(seq 1 "$runs"); do
     [ $((run % 2)) -eq 1 ] && change=(connect "$run") || change=(disconnect)
     if result=$("${probe[@]}" "$app_window" 5 "$ZEL_SIM" "${change[@]}"); then
         echo "$result" >>"$times"
+        echo "$result" >>"$all_times"
     else
         missed=$((missed + 1))
     fi

@@ -69,11 +69,18 @@ DISPLAY=$display HOME="$state/bus-home" XDG_CONFIG_HOME="$state/bus-home/.config
 echo $! >"$state/wm.pid"
 
 # gnome-shell starts in its overview, which takes every click: the desktop as after a log-in.
-close_overview()
+# It opens the overview once its start-up is complete, which may be after a first request.
+shell_property()
 {
     env DISPLAY="$display" "${bus_env[@]}" gdbus call --session --dest org.gnome.Shell \
-        --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Set \
-        org.gnome.Shell OverviewActive '<false>' >/dev/null 2>&1
+        --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" \
+        org.gnome.Shell OverviewActive "${@:2}" 2>/dev/null
+}
+close_overview()
+{
+    shell_property Set '<false>' >/dev/null || return 1
+    sleep 1
+    [ "$(shell_property Get)" = "(<false>,)" ]
 }
 
 # Window-manager tests are only meaningful once the manager has taken the screen.
