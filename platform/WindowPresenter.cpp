@@ -1,6 +1,7 @@
 #include "platform/WindowPresenter.h"
 
 #include "platform/UserIdleTime.h"
+#include "platform/WaylandActivation.h"
 
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -165,6 +166,8 @@ void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     gtk_window_present_with_time(GTK_WINDOW(widget), ServerTime(widget));
+    // GTK asks a Wayland compositor only through a protocol of mutter's own.
+    RequestWaylandActivation(gtk_widget_get_window(widget));
     ScheduleAttentionCheck(window, askAgain);
 }
 
