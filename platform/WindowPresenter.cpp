@@ -1,6 +1,7 @@
 #include "platform/WindowPresenter.h"
 
 #include "platform/UserIdleTime.h"
+#include "platform/VerboseLog.h"
 #include "platform/WaylandActivation.h"
 
 #include <wx/toplevel.h>
@@ -128,11 +129,13 @@ gboolean CheckAttention(gpointer data)
     // makes the request look older than that input: the same request with a later time is not.
     if (check->askAgain)
     {
+        Verbose("the window manager did not activate the window: asking again");
         // Replaces this check, which ends with the source.
         PresentWithServerTime(*window, false);
         return G_SOURCE_REMOVE;
     }
     g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
+    Verbose("the window manager did not activate the window: asking for attention");
     MarkUnlessActive(*window);
     return G_SOURCE_REMOVE;
 }
@@ -183,7 +186,15 @@ void RequestKeepAbove(GtkWidget* widget)
 bool IsUserBusy(std::chrono::milliseconds busyPeriod)
 {
     std::chrono::milliseconds idle{};
-    return busyPeriod.count() > 0 && GetUserIdleTime(idle) && idle < busyPeriod;
+    if (busyPeriod.count() <= 0 || !GetUserIdleTime(idle))
+    {
+        Verbose("the user's idle time is not known: coming forward with the focus");
+        return false;
+    }
+    const bool busy = idle < busyPeriod;
+    Verbose("the user was last busy %lld ms ago: coming forward %s the focus",
+            static_cast<long long>(idle.count()), busy ? "without" : "with");
+    return busy;
 }
 
 // Urgent until activated. Not the toolkit's request, which dispatches pending events first. The

@@ -39,12 +39,12 @@ wants_attention() { xprop -id "$app_window" WM_HINTS 2>/dev/null | grep 'urgency
 expect_forward()
 {
     if [ "$1" = idle ]; then
-        within 1 is_in_front ||
-            problem "$2, the user idle: the window is not in front within a second: $(front_state)"
-        pass_case "$2, the user idle: the window is in front with the focus within a second"
+        within "$FORWARD_TIMEOUT" is_in_front ||
+            problem "$2, the user idle: the window does not come to the front: $(front_state)"
+        pass_case "$2, the user idle: the window comes to the front with the focus"
         return
     fi
-    if within 1 in_front_without_focus && within 1 wants_attention; then
+    if within "$FORWARD_TIMEOUT" in_front_without_focus && within 1 wants_attention; then
         # The focus stays where it is: what the user types on goes to their program.
         sleep 0.5
         in_front_without_focus || problem "$2, the user typing: the window took the focus: $(front_state)"

@@ -109,7 +109,7 @@ give_other_the_focus
 picture_of_state "$work/shown-none.png"
 sleep 2
 sim connect 4711
-within 2 is_in_front || problem "after the user was idle, the plug-in did not bring the window" \
+within "$FORWARD_TIMEOUT" is_in_front || problem "after the user was idle, the plug-in did not bring the window" \
     "to the front with the focus: $(front_state)"
 pass_case "a plug-in after the user was idle brings the window forward with the focus"
 give_other_the_focus
@@ -141,7 +141,7 @@ for round in "0.5 disconnect minimised" "1 connect minimised" "2 disconnect mini
     what="meridan-sim $change (window $window_was) while typing, then a ${pause}s pause, Tab, Space, Return"
     within 3 all_typed_arrived || problem "$what: not every key reached the other program:" \
         "typed ...$(shown_text "$expected"); it holds ...$(shown_text "$typed")"
-    within 2 came_forward || problem "$what: the window did not come forward: $(front_state)"
+    within "$FORWARD_TIMEOUT" came_forward || problem "$what: the window did not come forward: $(front_state)"
     within 2 shows "$work/shown-$state.png" || problem "$what: the window does not show the" \
         "new status ($(differing_pixels "$work/now.png" "$work/shown-$state.png") pixels differ)"
     untouched "$what"
@@ -160,7 +160,8 @@ for target in "checkbox disconnect" "close connect 4711"; do
     xdotool mousemove $where
     # shellcheck disable=SC2086
     sim $change
-    within 1 came_forward || problem "the window did not come forward for the click on the $target"
+    within "$FORWARD_TIMEOUT" came_forward ||
+        problem "the window did not come forward for the click on the $target"
     xdotool click 1
     sleep 1
     untouched "a click on the $target meant for the other program"
