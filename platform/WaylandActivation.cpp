@@ -71,8 +71,7 @@ bool RequestWaylandActivation(GdkWindow* window)
     if (!window || !GDK_IS_WAYLAND_WINDOW(window))
         return false;
     wl_surface* surface = gdk_wayland_window_get_wl_surface(window);
-    wl_display* display =
-        gdk_wayland_display_get_wl_display(gdk_window_get_display(window));
+    wl_display* display = gdk_wayland_display_get_wl_display(gdk_window_get_display(window));
     Activation* activation = display && surface ? ActivationOf(display) : nullptr;
     if (!activation || !activation->manager)
         return false;

@@ -108,9 +108,12 @@ struct AttentionCheck
     wxWeakRef<wxTopLevelWindow> window;
     guint activationsBefore;
     bool askAgain; // once more with a fresh time before marking the window
+    std::chrono::milliseconds busyPeriod;
 };
 
-void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain);
+bool IsUserBusy(std::chrono::milliseconds busyPeriod);
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain,
+                           std::chrono::milliseconds busyPeriod);
 
 gboolean CheckAttention(gpointer data)
 {
@@ -127,11 +130,12 @@ gboolean CheckAttention(gpointer data)
     }
     // Another program's input between the time fetched and the request reaching the manager
     // makes the request look older than that input: the same request with a later time is not.
-    if (check->askAgain)
+    // Unless the user has started typing meanwhile: then they keep the keyboard.
+    if (check->askAgain && !IsUserBusy(check->busyPeriod))
     {
         Verbose("the window manager did not activate the window: asking again");
         // Replaces this check, which ends with the source.
-        PresentWithServerTime(*window, false);
+        PresentWithServerTime(*window, false, check->busyPeriod);
         return G_SOURCE_REMOVE;
     }
     g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
@@ -154,24 +158,26 @@ void RemoveSource(gpointer id)
 
 // One check per window, from the latest request: a storm of requests must not leave a storm of
 // checks behind it.
-void ScheduleAttentionCheck(wxTopLevelWindow& window, bool askAgain)
+void ScheduleAttentionCheck(wxTopLevelWindow& window, bool askAgain,
+                            std::chrono::milliseconds busyPeriod)
 {
     CountActivations(window);
     const guint id = g_timeout_add_full(
         G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
-        new AttentionCheck{&window, Activations(window), askAgain}, ForgetCheck);
+        new AttentionCheck{&window, Activations(window), askAgain, busyPeriod}, ForgetCheck);
     // Replacing the pending one removes it; so does the window's end.
     g_object_set_data_full(G_OBJECT(window.GetHandle()), PendingCheckKey, GUINT_TO_POINTER(id),
                            RemoveSource);
 }
 
-void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain)
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain,
+                           std::chrono::milliseconds busyPeriod)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     gtk_window_present_with_time(GTK_WINDOW(widget), ServerTime(widget));
     // GTK asks a Wayland compositor only through a protocol of mutter's own.
     RequestWaylandActivation(gtk_widget_get_window(widget));
-    ScheduleAttentionCheck(window, askAgain);
+    ScheduleAttentionCheck(window, askAgain, busyPeriod);
 }
 
 void RequestKeepAbove(GtkWidget* widget)
@@ -226,9 +232,16 @@ void MarkUnlessActive(wxTopLevelWindow& window)
 #endif
 }
 
-void ForgetWindow(gpointer data, GClosure*)
+// A window to be presented again once mapped.
+struct FirstMap
 {
-    delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
+    wxWeakRef<wxTopLevelWindow> window;
+    std::chrono::milliseconds busyPeriod;
+};
+
+void ForgetFirstMap(gpointer data, GClosure*)
+{
+    delete static_cast<FirstMap*>(data);
 }
 
 // A window mapped without the focus: later maps (the user's own restore) may take it again, and
@@ -275,8 +288,7 @@ bool RestoresInPlaceWithoutFocus(GdkWindow* gdkWindow)
 {
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_WINDOW(gdkWindow))
-        return std::strcmp(gdk_x11_screen_get_window_manager_name(
-                               gdk_window_get_screen(gdkWindow)),
+        return std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_window_get_screen(gdkWindow)),
                            "KWin") == 0;
 #else
     (void)gdkWindow;
@@ -328,7 +340,7 @@ void PresentShownWindow(wxTopLevelWindow& window, std::chrono::milliseconds busy
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
         gtk_window_deiconify(GTK_WINDOW(widget));
-    PresentWithServerTime(window, true);
+    PresentWithServerTime(window, true, busyPeriod);
 }
 
 gboolean PresentPending(gpointer data)
@@ -372,10 +384,12 @@ void SchedulePresent(wxTopLevelWindow& window, std::chrono::milliseconds busyPer
 gboolean OnFirstMap(GtkWidget* widget, GdkEvent*, gpointer data)
 {
     // Disconnecting deletes `data`.
-    wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get();
+    const auto* firstMap = static_cast<const FirstMap*>(data);
+    wxTopLevelWindow* window = firstMap->window.get();
+    const std::chrono::milliseconds busyPeriod = firstMap->busyPeriod;
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstMap), data);
     if (window)
-        PresentWithServerTime(*window, true);
+        PresentWithServerTime(*window, true, busyPeriod);
     return FALSE;
 }
 
@@ -409,8 +423,7 @@ void ShowFirstTime(wxTopLevelWindow& window, std::chrono::milliseconds busyPerio
     else
         g_signal_connect(widget, "realize", G_CALLBACK(SetServerUserTime), nullptr);
     g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
-                          new wxWeakRef<wxTopLevelWindow>(&window), ForgetWindow,
-                          GConnectFlags(0));
+                          new FirstMap{&window, busyPeriod}, ForgetFirstMap, GConnectFlags(0));
     window.Show(true);
 }
 
