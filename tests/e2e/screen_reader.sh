@@ -104,6 +104,9 @@ within 10 flashed_since "$before" "The ZEL Meridan is not connected." ||
 pass_case "unplugged while the window is in front: the new status is presented"
 
 focus_window
+# The window came forward by itself at the unplug: it turns keys away until they have paused for
+# 0.6 s, and on a slow run the check above can end sooner.
+sleep 0.7
 before=$(utterances)
 xdotool key --clearmodifiers alt+h
 within 5 spoke_since "$before" "About ZEL Meridan" || problem "the Help menu did not open"
