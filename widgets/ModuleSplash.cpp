@@ -121,15 +121,34 @@ double Luminance(unsigned char red, unsigned char green, unsigned char blue)
     return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
 }
 
-// The splash picture at `scale`.
-wxBitmap ScaledPicture(const wxBitmap& picture, double scale)
+// The splash picture at `scale`, in as many pixels as the window has (`device`, GDK_SCALE): drawn
+// from the source at twice the size where the window has twice the pixels or more, since the
+// plain one scaled up would be soft.
+wxBitmap SplashPicture(double scale, double device)
 {
-    if (!picture.IsOk() || scale == 1)
-        return picture;
-    wxImage image = picture.ConvertToImage();
-    image.Rescale(Scaled(image.GetWidth(), scale), Scaled(image.GetHeight(), scale),
-                  wxIMAGE_QUALITY_HIGH);
-    return wxBitmap(image);
+    wxBitmap source;
+    double sourceScale = 1;
+    if (device >= 2)
+    {
+        source = Helper::GetCommonImage("Helper::ModuleSplash@2x");
+        sourceScale = 2;
+    }
+    if (!source.IsOk())
+    {
+        source = Helper::GetCommonImage("Helper::ModuleSplash");
+        sourceScale = 1;
+        device = 1;
+    }
+    if (!source.IsOk())
+        return source;
+    wxImage image = source.ConvertToImage();
+    const double pixels = scale * device / sourceScale;
+    if (pixels != 1)
+    {
+        image.Rescale(Scaled(image.GetWidth(), pixels), Scaled(image.GetHeight(), pixels),
+                      wxIMAGE_QUALITY_HIGH);
+    }
+    return wxBitmap(image, wxBITMAP_SCREEN_DEPTH, device);
 }
 
 // Any key closes the splash but a modifier or lock key pressed alone: that is the start of a
@@ -176,15 +195,19 @@ ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
       m_pointSize(FitPointSize(lines, Helper::DesktopPointSize(12), m_scale)), m_keyTarget(nullptr),
       m_keyFilter(this), m_captureTaken(false)
 {
-    m_bitmap = std::make_unique<wxBitmap>(
-        ScaledPicture(Helper::GetCommonImage("Helper::ModuleSplash"), m_scale));
+    m_bitmap = std::make_unique<wxBitmap>(SplashPicture(m_scale, GetContentScaleFactor()));
     wxSafeYield(nullptr);
 
+    const wxSize size = m_bitmap->IsOk() ? wxSize(std::lround(m_bitmap->GetLogicalWidth()),
+                                                  std::lround(m_bitmap->GetLogicalHeight()))
+                                         : wxSize();
     if (m_bitmap->IsOk())
-        SetClientSize(m_bitmap->GetWidth(), m_bitmap->GetHeight());
+        SetClientSize(size);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    // The region of a picture in more pixels than the window would be too large; the picture is
+    // opaque, so its region is its rectangle anyway.
     if (m_bitmap->IsOk())
-        SetShape(wxRegion(*m_bitmap));
+        SetShape(m_bitmap->GetScaleFactor() == 1 ? wxRegion(*m_bitmap) : wxRegion(wxRect(size)));
 
     // The toolkit delivers keys to a window only through a child that has the focus.
     m_keyTarget = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(0, 0));
@@ -261,7 +284,8 @@ wxColour ModuleSplash::TextColourOn(const wxBitmap& picture, double scale)
     double darkest = 1, lightest = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
     {
-        for (int x = std::max(0, Scaled(TextLeft, scale)); x < image.GetWidth(); ++x)
+        for (int x = std::max(0, Scaled(TextLeft, scale * picture.GetScaleFactor()));
+             x < image.GetWidth(); ++x)
         {
             const double l =
                 Luminance(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));

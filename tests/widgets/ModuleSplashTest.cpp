@@ -438,6 +438,51 @@ TEST(ModuleSplashLookTest, DISABLED_OnScreen)
     ReportToParent("box_height", std::to_string(shot.GetHeight()));
 }
 
+// Run in a child process at GDK_SCALE=2: how far the bare splash on screen is from the picture's
+// source at twice the size, and from the plain source scaled up, over its logo (mean difference
+// of a channel).
+TEST(ModuleSplashLookTest, DISABLED_PictureAtTwiceThePixels)
+{
+    wxWeakRef<ModuleSplash> splash(new ModuleSplash(wxID_ANY, wxArrayString()));
+    const wxImage sharp = Helper::GetCommonImage("Helper::ModuleSplash@2x").ConvertToImage();
+    wxImage soft = Helper::GetCommonImage("Helper::ModuleSplash").ConvertToImage();
+    ASSERT_TRUE(sharp.IsOk());
+    ASSERT_TRUE(soft.IsOk());
+    soft.Rescale(sharp.GetWidth(), sharp.GetHeight(), wxIMAGE_QUALITY_BILINEAR);
+    const auto difference = [](const wxImage& a, const wxImage& b)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < std::min(a.GetHeight(), b.GetHeight()); ++y)
+        {
+            for (int x = 0; x < std::min(224, std::min(a.GetWidth(), b.GetWidth())); ++x)
+            {
+                sum += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
+                       std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                       std::abs(a.GetBlue(x, y) - b.GetBlue(x, y));
+                count += 3;
+            }
+        }
+        return count ? sum / count : 255.0;
+    };
+    wxImage shot;
+    // Shown is not yet painted: the shot counts once it is close to one of the two.
+    WaitFor(
+        [&]
+        {
+            shot = splash ? OnScreen(splash) : wxImage();
+            return !splash || (shot.GetSize() == sharp.GetSize() &&
+                               std::min(difference(shot, sharp), difference(shot, soft)) < 8);
+        },
+        3000);
+    ASSERT_TRUE(splash) << "it closed itself while coming up";
+    ReportToParent("shot_width", std::to_string(shot.GetWidth()));
+    ReportToParent("from_sharp", std::to_string(difference(shot, sharp)));
+    ReportToParent("from_soft", std::to_string(difference(shot, soft)));
+    splash->Close(true);
+    WaitFor([&] { return !splash; }, 2000);
+}
+
 // A GTK settings folder of its own for a child, with the desktop's default font set or not.
 class SettingsFolder
 {
@@ -503,4 +548,16 @@ TEST(ModuleSplashLookTest, ReadsUnderEveryThemeAndGrowsWithTheType)
     EXPECT_GT(value("scale 2", "text_height"), 1.7 * value("light", "text_height"));
     EXPECT_NEAR(value("14 points", "box_height"), 1.4 * value("light", "box_height"), 2);
     EXPECT_GT(value("14 points", "text_height"), 1.25 * value("light", "text_height"));
+}
+
+TEST(ModuleSplashLookTest, DrawnFromTheSourceAtTwiceTheSizeAtTwiceThePixels)
+{
+    const ChildTestResult child =
+        RunChildTest("ModuleSplashLookTest.DISABLED_PictureAtTwiceThePixels", {"GDK_SCALE=2"});
+    ASSERT_TRUE(child.passed) << child.output;
+    ASSERT_EQ(child.values.at("shot_width"), "880") << "the window has not twice the pixels";
+    const double sharp = std::stod(child.values.at("from_sharp"));
+    const double soft = std::stod(child.values.at("from_soft"));
+    EXPECT_LT(sharp, 2.0);
+    EXPECT_LT(sharp, soft / 2) << "the picture on screen is the plain one scaled up";
 }
