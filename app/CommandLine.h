@@ -11,7 +11,6 @@
 
 #include <iosfwd>
 
-
 // StartProgram for an empty command line, StartVerbose for --verbose alone. Otherwise the exit
 // status: 0 once --help or --version (alone) has been answered on `out` (1 when `out` fails), 2
 // with a message on `err` for anything else. `version` is asked for only to answer --version.

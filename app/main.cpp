@@ -35,8 +35,7 @@ void* LoadGui()
     return gui;
 }
 
-template <typename Function>
-Function FindInGui(const char* name)
+template <typename Function> Function FindInGui(const char* name)
 {
     void* gui = LoadGui();
     void* found = gui ? dlsym(gui, name) : nullptr;
