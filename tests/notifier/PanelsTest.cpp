@@ -5,6 +5,7 @@
 #include "notifier/ShowInFuturePanel.h"
 #include "notifier/StatusMessage.h"
 #include "suite/SuiteCatalogue.h"
+#include "widgets/Fonts.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
@@ -322,12 +323,12 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
     EXPECT_EQ(content->GetShowInFuturePanel()->GetName(), "panel");
     EXPECT_EQ(content->GetHeaderControl()->GetName(), "zelStaticBitmap");
 
-    // Keyboard order follows creation: the show-in-future row, the header, the notifier.
+    // Keyboard order follows the screen: the header, the notifier, the show-in-future row.
     const wxWindowList& children = content->GetChildren();
     ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children[0], content->GetShowInFuturePanel());
-    EXPECT_EQ(children[1], content->GetHeaderControl());
-    EXPECT_EQ(children[2], notifier);
+    EXPECT_EQ(children[0], content->GetHeaderControl());
+    EXPECT_EQ(children[1], notifier);
+    EXPECT_EQ(children[2], content->GetShowInFuturePanel());
 
     // The header at the very top across the width, a 10-pixel gap, then a 6-pixel margin.
     EXPECT_EQ(content->GetHeaderControl()->GetRect(), wxRect(0, 0, 460, 90));
@@ -340,7 +341,9 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
     EXPECT_EQ(notifier->GetStatusText()->GetPosition().x, 15);
     EXPECT_EQ(notifier->GetSuiteLink()->GetPosition().x, 30);
     EXPECT_LE(notifier->GetStatusText()->GetSize().GetWidth(), 410);
-    EXPECT_EQ(notifier->GetStatusText()->GetFont().GetPointSize(), 10);
+    // 10 points at the desktop's default font size of 10.
+    EXPECT_DOUBLE_EQ(notifier->GetStatusText()->GetFont().GetFractionalPointSize(),
+                     Helper::DesktopPointSize(10));
     EXPECT_EQ(notifier->GetStatusText()->GetFont().GetFaceName(), "Lucida Grande");
 }
 
