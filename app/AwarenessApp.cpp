@@ -154,9 +154,9 @@ void AwarenessApp::ShowMainWindow()
     if (!m_inputFilter)
         m_inputFilter = std::make_unique<ForwardInputFilter>();
     m_inputFilter->Arm(m_mainWindow);
+    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     // Raise() alone asks with the program's last user time, which managers that compare it with
     // the focused window's refuse.
-    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     Platform::PresentWindow(*m_mainWindow);
 }
 

@@ -77,7 +77,7 @@ expect_clean_exit "SIGHUP" 10
 pass_case "SIGHUP ends the agent with status 0"
 
 # A FIFO put at the lock path neither hangs the agent nor keeps its signals from it: the
-# notifier runs unguarded rather than not at all.
+# notifier moves it aside and takes the lock.
 display_key=${DISPLAY%%.*}
 lock="$XDG_RUNTIME_DIR/zel-meridan-${display_key//:/%3A}.lock"
 mkfifo "$lock"
@@ -88,8 +88,11 @@ dismiss_window
 sim disconnect
 kill -TERM "$app_pid"
 expect_clean_exit "SIGTERM with a FIFO at the lock path" 10
-rm -f "$lock"
-pass_case "a FIFO at the lock path neither hangs the agent nor keeps SIGTERM from it"
+# The notifier moved the FIFO aside, kept as it was, and guarded with a lock file of its own.
+[ -p "$lock.aside" ] || problem "the FIFO at the lock path was not moved aside to $lock.aside"
+rm -f "$lock" "$lock.aside"
+pass_case "a FIFO at the lock path neither hangs the agent nor keeps SIGTERM from it, and is moved" \
+    "aside"
 
 private_files >"$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" ||
