@@ -7,6 +7,7 @@
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/module.h>
@@ -108,7 +109,10 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
     int status = StartToolkit(argc, argv);
     if (status == 0)
     {
-        status = wxEntry(argc, argv);
+        // The wide arguments the toolkit made when it started: the narrow overload would convert
+        // them again and lose the first copy.
+        wxChar** arguments = wxTheApp->argv;
+        status = wxEntry(argc, arguments);
         wxUninitialize();
     }
     g_start = nullptr;
