@@ -12,6 +12,7 @@
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 #include "resources/AppResources.h"
+#include "settings/NotifierSettings.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -117,11 +118,18 @@ void AwarenessApp::OnIdle(wxIdleEvent& event)
 
 void AwarenessApp::OnInstrumentConnection(zelMeridanConnectionEvent& event)
 {
+    // Taken before anyone looks at the instrument: a change from here on queues its own event.
+    if (m_device && event.GetEventObject() == this)
+        event.SetConnected(m_device->TakeConnection());
     Platform::Verbose("instrument %s", event.IsConnected() ? "connected" : "disconnected");
     UpdateInstrumentStatus();
+    AwarenessDevice::ForwardToNotifier(event);
 }
 
-void AwarenessApp::OnInstrumentButton(zelMeridanButtonEvent&) {}
+void AwarenessApp::OnInstrumentButton(zelMeridanButtonEvent& event)
+{
+    AwarenessDevice::ForwardToNotifier(event);
+}
 
 void AwarenessApp::UpdateInstrumentStatus()
 {
@@ -222,6 +230,16 @@ bool AwarenessApp::GetSerialNumber(wxString& serial) const
 bool AwarenessApp::FindInstalledSuite(wxString& path) const
 {
     return ::FindInstalledSuite(path, m_suiteLocations);
+}
+
+bool AwarenessApp::GetShowInFuture() const
+{
+    return NotifierSettings::GetShowInFuture();
+}
+
+bool AwarenessApp::SetShowInFuture(bool show, SettingsFile::Failure* why)
+{
+    return NotifierSettings::SetShowInFuture(show, why);
 }
 
 void AwarenessApp::OnTimerUpdate(zelTimerUpdateEvent&)

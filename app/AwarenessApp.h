@@ -4,6 +4,7 @@
 // a member says otherwise.
 #pragma once
 
+#include "notifier/NotifierHost.h"
 #include "suite/Language.h"
 #include "suite/SuiteCatalogue.h"
 
@@ -27,7 +28,8 @@ class zelMeridanButtonEvent;
 class zelMeridanConnectionEvent;
 class zelTimerUpdateEvent;
 
-class AwarenessApp : public wxApp
+// The notifier's host: its panels reach the operations below through NotifierHost.
+class AwarenessApp : public wxApp, public NotifierHost
 {
 public:
     AwarenessApp();
@@ -53,10 +55,14 @@ public:
 
     // The serial number of the connected instrument; false, leaving `serial` alone, when none is
     // connected. Any thread.
-    bool GetSerialNumber(wxString& serial) const;
+    bool GetSerialNumber(wxString& serial) const override;
 
     // The first install location of the suite that exists as a folder. Any thread.
-    bool FindInstalledSuite(wxString& path) const;
+    bool FindInstalledSuite(wxString& path) const override;
+
+    // The notifier's setting, in its settings file.
+    bool GetShowInFuture() const override;
+    bool SetShowInFuture(bool show, SettingsFile::Failure* why) override;
 
     // Where FindInstalledSuite looks; tests point it at a temporary folder.
     void SetSuiteLocations(const SuiteLocations& locations) { m_suiteLocations = locations; }

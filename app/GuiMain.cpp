@@ -3,6 +3,7 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "app/CommandLine.h"
+#include "driver/MeridanDriver.h"
 #include "platform/SingleInstance.h"
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
@@ -106,6 +107,10 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
     InstallAssertHandler();
     g_start = start;
     Platform::SetVerbose(start && start->verbose);
+    // Starts the driver, which looks at USB on a thread of its own while the toolkit starts, so
+    // that the first frame can show an instrument found there. No handler yet: the instrument
+    // service registers its own once built.
+    I1_RegisterDeviceMessageHandler(nullptr);
     int status = StartToolkit(argc, argv);
     if (status == 0)
     {

@@ -110,13 +110,6 @@ ModuleSplash* FindSplash()
     return nullptr;
 }
 
-wxString ShownStatus(const NotifierPanel* panel)
-{
-    wxString label = panel->GetStatusText()->GetLabel();
-    label.Replace("\n", " ");
-    return label;
-}
-
 bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)
 {
     bool timedOut = false;
