@@ -40,7 +40,7 @@ wxEND_EVENT_TABLE()
 
 AwarenessApp::AwarenessApp()
     : m_refreshTimer(nullptr), m_device(nullptr), m_checkPending(true), m_mainWindow(nullptr),
-      m_suiteLocations(DefaultSuiteLocations())
+      m_suiteLocations(DefaultSuiteLocations()), m_busyPeriod(Platform::DefaultBusyPeriod)
 {
 }
 
@@ -157,15 +157,14 @@ void AwarenessApp::ShowMainWindow()
         m_mainWindow->Centre(wxBOTH);
         SetTopWindow(m_mainWindow);
     }
-    if (m_mainWindow->IsIconized())
-        m_mainWindow->Iconize(false);
     if (!m_inputFilter)
         m_inputFilter = std::make_unique<ForwardInputFilter>();
     m_inputFilter->Arm(m_mainWindow);
     Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
-    // Raise() alone asks with the program's last user time, which managers that compare it with
-    // the focused window's refuse.
-    Platform::PresentWindow(*m_mainWindow);
+    // Restored by presenting: restoring it first would hand it the keyboard under some managers
+    // even when the user is busy elsewhere. Raise() alone asks with the program's last user time,
+    // which managers that compare it with the focused window's refuse.
+    Platform::PresentWindow(*m_mainWindow, m_busyPeriod);
 }
 
 bool AwarenessApp::IsInputGuarded() const

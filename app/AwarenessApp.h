@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 
+#include <chrono>
 #include <memory>
 
 namespace Platform
@@ -46,9 +47,14 @@ public:
 
     // Refreshes and restores, raises and shows the main window, creating it on first use; does
     // nothing while a dismissed main window is being destroyed, since the program is ending.
-    // The window came forward by itself: for a moment it turns away keys and clicks, which were
-    // meant for another program.
+    // The window came forward by itself: it takes the keyboard only from a user who has been idle
+    // for a moment (Platform::PresentWindow), and for a moment it turns away keys and clicks,
+    // which were meant for another program.
     void ShowMainWindow();
+
+    // How long after their last input the user counts as busy when the window comes forward;
+    // zero: never. Tests that are not about it use zero, for the input they simulate.
+    void SetBusyPeriod(std::chrono::milliseconds period) { m_busyPeriod = period; }
 
     // Whether the main window is turning keys and clicks away right now.
     bool IsInputGuarded() const;
@@ -101,6 +107,7 @@ private:
     bool m_checkPending;          // until the first instrument check has run
     AwarenessFrame* m_mainWindow; // not owned: a top-level window of the toolkit
     SuiteLocations m_suiteLocations;
+    std::chrono::milliseconds m_busyPeriod;
 
     // A dismissed main window until its destructor runs; not owned.
     AwarenessFrame* m_closingWindow = nullptr;
