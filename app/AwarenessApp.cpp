@@ -160,10 +160,10 @@ void AwarenessApp::ShowMainWindow()
     if (!m_inputFilter)
         m_inputFilter = std::make_unique<ForwardInputFilter>();
     m_inputFilter->Arm(m_mainWindow);
+    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     // Restored by presenting: restoring it first would hand it the keyboard under some managers
     // even when the user is busy elsewhere. Raise() alone asks with the program's last user time,
     // which managers that compare it with the focused window's refuse.
-    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     Platform::PresentWindow(*m_mainWindow, m_busyPeriod);
 }
 

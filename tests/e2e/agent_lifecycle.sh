@@ -95,7 +95,7 @@ rm -f "$work/verbose"
 pass_case "an agent whose --verbose reader has gone keeps running and brings the window"
 
 # A FIFO put at the lock path neither hangs the agent nor keeps its signals from it: the
-# notifier runs unguarded rather than not at all.
+# notifier moves it aside and takes the lock.
 display_key=${DISPLAY%%.*}
 lock="$XDG_RUNTIME_DIR/zel-meridan-${display_key//:/%3A}.lock"
 mkfifo "$lock"

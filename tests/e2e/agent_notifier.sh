@@ -46,6 +46,15 @@ within 2 in_front || problem "the second start did not bring the first window fo
     problem "after a start by hand: $(window_count) window(s), notifiers $(notifier_pids | tr '\n' ' ')"
 pass_case "a zel-meridan started by hand brings the running window forward and ends with 0"
 
+# The same display spelled with a leading zero reaches the same X server: the same window.
+other_spelling=":0${DISPLAY#:}"
+status=0
+DISPLAY=$other_spelling notifier_by_hand 10 || status=$?
+[ "$status" -eq 0 ] ||
+    problem "a start with DISPLAY=$other_spelling ended with $status: $(tail -n 3 "$work/by-hand.log")"
+one_window || problem "with DISPLAY=$other_spelling: $(window_count) window(s)"
+pass_case "a start with DISPLAY=$other_spelling brings the window of $DISPLAY forward"
+
 # Such a start asks the running one before it loads the toolkit, and then loads nothing of it.
 # LeakSanitizer cannot work under strace.
 status=0

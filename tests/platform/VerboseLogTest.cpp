@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ TEST(VerboseLog, ReaderGoneEndsNothing)
     const ChildRun run = InChildWithStderr(
         []
         {
+            // As in the program, whatever the test process's own disposition.
+            ::signal(SIGPIPE, SIG_DFL);
             Platform::SetVerbose(true);
             for (int i = 0; i < 3; ++i)
                 Platform::Verbose("line %d", i);
