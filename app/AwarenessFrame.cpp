@@ -2,9 +2,11 @@
 
 #include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
+#include "app/FramePlacement.h"
 #include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
@@ -16,6 +18,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,7 @@ wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
     EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
     EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
     EVT_SIZE(AwarenessFrame::OnSize)
+    EVT_MOVE(AwarenessFrame::OnMove)
     EVT_MENU_OPEN(AwarenessFrame::OnMenuOpen)
     EVT_MENU_CLOSE(AwarenessFrame::OnMenuClose)
     EVT_ACTIVATE(AwarenessFrame::OnActivate)
@@ -200,20 +204,61 @@ void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
 void AwarenessFrame::DoCentre(int direction)
 {
     m_centreDirection = direction;
-    wxFrame::DoCentre(direction);
+    const wxRect area = Platform::UserWorkArea();
+    if (direction != wxBOTH || area.IsEmpty())
+    {
+        wxFrame::DoCentre(direction);
+        return;
+    }
+    if (!Platform::CentreWhenMapped(*this, area))
+        Move(CentredFrame(GetSize(), area).GetTopLeft());
+}
+
+void AwarenessFrame::ComeToUser()
+{
+    Platform::MoveToCurrentWorkspace(*this);
+    if (m_centreDirection && IsShown() && AreaHolding(Platform::MonitorWorkAreas(), GetRect()) < 0)
+        DoCentre(m_centreDirection);
+}
+
+void AwarenessFrame::OnMove(wxMoveEvent& event)
+{
+    // Only the place: the size that goes with it is the one the last size event saw.
+    m_frame.SetPosition(GetPosition());
+    event.Skip();
+}
+
+void AwarenessFrame::KeepPlace()
+{
+    const wxRect before = m_frame;
+    const wxSize clientBefore = m_clientSize;
+    m_frame = GetRect();
+    m_clientSize = GetClientSize();
+    if (!m_centreDirection || Platform::UpdatePendingCentre(*this))
+        return;
+    // The same content in new decorations: the window manager placed the frame around it.
+    if (m_clientSize == clientBefore || before.IsEmpty() || !IsShownOnScreen())
+        return;
+    const std::vector<wxRect> areas = Platform::MonitorWorkAreas();
+    const int holding = AreaHolding(areas, before);
+    if (holding < 0)
+        return;
+    const wxRect& area = areas[size_t(holding)];
+    const wxRect place = IsCentredOn(before, area)
+                             ? CentredFrame(m_frame.GetSize(), area)
+                             : KeptWhole(wxRect(before.GetTopLeft(), m_frame.GetSize()), area);
+    if (place.GetTopLeft() != m_frame.GetTopLeft())
+    {
+        // Mapped but not yet painted, a moved window shows as one blank frame: paint it first.
+        Update();
+        Move(place.GetTopLeft());
+        m_frame = place;
+    }
 }
 
 void AwarenessFrame::OnSize(wxSizeEvent& event)
 {
-    // The window cannot be resized: its size changes only when the window system learns the
-    // menu bar's and the frame's sizes, after which the centre it was given is off.
-    if (m_centreDirection)
-    {
-        // Mapped but not yet painted, a moved window shows as one blank frame: paint it first.
-        if (IsShownOnScreen())
-            Update();
-        wxFrame::DoCentre(m_centreDirection);
-    }
+    KeepPlace();
     // Decorations drawn inside the window take their room from the content, which the size was
     // worked out for without them: grow the window by what they took.
     const wxSize wanted = m_fittedSize.IsFullySpecified() ? m_fittedSize : GetContentSize();
