@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Release check, not run in CI: the end-to-end checks of coming forward under the window managers
+# Release check, not run in CI: the end-to-end checks of coming forward and of where the window
+# shows (the user's workspace, centred, not moved once painted) under the window managers
 # of the common desktops (openbox, mutter, Xfwm4 and, where installed, KWin), each on a virtual
 # display of its own, with the time from plug-in or unplug to the window restored, on top and
 # active (RUNS times, with another program clicked and typed into just before); then native
@@ -17,6 +18,7 @@ export ZEL_PROGRAM="$build/ZEL Meridan.app/Contents/MacOS/zel-meridan"
 export ZEL_AGENT="$build/ZEL Meridan.app/Contents/MacOS/zel-meridan-agent"
 export ZEL_SIM=$build/meridan-sim
 export ZEL_FORWARD_PROBE=$build/tests/desktops/forward-probe
+export ZEL_FIRST_FRAME=$build/tests/e2e/first-frame
 export ZEL_AGENT_WINDOW_SECONDS=1
 [ -x "$ZEL_FORWARD_PROBE" ] || { echo "build $build first (forward-probe)" >&2; exit 1; }
 
@@ -44,14 +46,14 @@ for manager in openbox mutter xfwm4 kwin; do
         continue
     fi
     results=()
-    for name in bring_forward coming_forward typing; do
+    for name in bring_forward coming_forward typing workspace centred first_frame; do
         results+=("$(check "$manager-$name" "$top/tests/e2e/$name.sh")")
     done
     timing=$("$top/tests/display/with-display.sh" "$state" bash "$here/measure.sh" "$runs" \
         2>"$logs/$manager-measure.log" | tail -n 1)
     "$top/tests/display/stop-display.sh" "$state" >/dev/null 2>&1
     read -r median p90 max missed <<<"${timing:-- - - -}"
-    rows+=("$(printf '%-10s %-14s %-15s %-7s %9s %7s %7s %7s' "$manager" "${results[@]}" \
+    rows+=("$(printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %9s %7s %7s %7s' "$manager" "${results[@]}" \
         "$median" "$p90" "$max" "$missed")")
 done
 
@@ -70,7 +72,8 @@ done
 
 echo
 echo "X11 window managers: end-to-end checks, and plug-in or unplug -> window in front (ms, n=$runs)"
-printf '%-10s %-14s %-15s %-7s %9s %7s %7s %7s\n' manager bring_forward coming_forward typing \
+printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %9s %7s %7s %7s\n' manager bring_forward \
+    coming_forward typing workspace centred first_frame \
     median p90 max missed
 printf '%s\n' "${rows[@]}"
 echo
