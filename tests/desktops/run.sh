@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Release check, not run in CI: the end-to-end checks of coming forward and of where the window
-# shows (the user's workspace, centred, not moved once painted) under the window managers
+# shows (the user's workspace, centred, not moved once painted, kept where the user moved it) under
+# the window managers
 # of the common desktops (openbox, mutter, Xfwm4 and, where installed, KWin), each on a virtual
 # display of its own, with the time from plug-in or unplug to the window restored, on top and
 # active (RUNS times, with another program clicked and typed into just before); then native
@@ -46,14 +47,14 @@ for manager in openbox mutter xfwm4 kwin; do
         continue
     fi
     results=()
-    for name in bring_forward coming_forward typing workspace centred first_frame; do
+    for name in bring_forward coming_forward typing workspace centred first_frame moved_window; do
         results+=("$(check "$manager-$name" "$top/tests/e2e/$name.sh")")
     done
     timing=$("$top/tests/display/with-display.sh" "$state" bash "$here/measure.sh" "$runs" \
         2>"$logs/$manager-measure.log" | tail -n 1)
     "$top/tests/display/stop-display.sh" "$state" >/dev/null 2>&1
     read -r median p90 max missed <<<"${timing:-- - - -}"
-    rows+=("$(printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %9s %7s %7s %7s' "$manager" "${results[@]}" \
+    rows+=("$(printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %-13s %9s %7s %7s %7s' "$manager" "${results[@]}" \
         "$median" "$p90" "$max" "$missed")")
 done
 
@@ -72,8 +73,8 @@ done
 
 echo
 echo "X11 window managers: end-to-end checks, and plug-in or unplug -> window in front (ms, n=$runs)"
-printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %9s %7s %7s %7s\n' manager bring_forward \
-    coming_forward typing workspace centred first_frame \
+printf '%-10s %-14s %-15s %-7s %-10s %-8s %-12s %-13s %9s %7s %7s %7s\n' manager bring_forward \
+    coming_forward typing workspace centred first_frame moved_window \
     median p90 max missed
 printf '%s\n' "${rows[@]}"
 echo
