@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Release check, not run in CI: the end-to-end checks of coming forward and of where the window
 # shows (the user's workspace, centred, not moved once painted, kept where the user moved it) under
-# the window managers
-# of the common desktops (openbox, mutter, Xfwm4 and, where installed, KWin), each on a virtual
-# display of its own, with the time from plug-in or unplug to the window restored, on top and
-# active (RUNS times, with another program clicked and typed into just before); then native
-# Wayland under nested mutter, Weston and sway where installed. Prints one table.
+# the window managers of the common desktops (openbox, mutter, Xfwm4 and, where installed, KWin),
+# each on a virtual display of its own, with the time from plug-in or unplug to the window
+# restored, on top and active (RUNS times, with another program clicked and typed into just
+# before); then native Wayland under nested mutter, Weston and sway where installed. Prints one
+# table.
 # Usage: tests/desktops/run.sh BUILD_DIR [RUNS]
 # KWin, Weston and sway are not installed by ./dev: apt-get install kwin-x11 weston sway.
 set -u
