@@ -217,8 +217,16 @@ void AwarenessFrame::DoCentre(int direction)
 void AwarenessFrame::ComeToUser()
 {
     Platform::MoveToCurrentWorkspace(*this);
-    if (m_centreDirection && IsShown() && AreaHolding(Platform::MonitorWorkAreas(), GetRect()) < 0)
+    if (!m_centreDirection || !IsShown())
+        return;
+    const std::vector<wxRect> areas = Platform::MonitorWorkAreas();
+    const wxRect frame = GetRect();
+    const int holding = AreaHolding(areas, frame);
+    // Its monitor gone, the window manager may have left it anywhere, or partly on another.
+    if (holding < 0)
         DoCentre(m_centreDirection);
+    else if (!areas[size_t(holding)].Contains(frame))
+        Move(KeptWhole(frame, areas[size_t(holding)]).GetTopLeft());
 }
 
 void AwarenessFrame::OnMove(wxMoveEvent& event)

@@ -37,8 +37,8 @@ public:
     bool Layout() override;
 
     // Brings the window to the user before it comes forward: to the workspace they are on, and
-    // onto the monitor they work on when the one it was on is gone. Elsewhere it stays where it
-    // is.
+    // onto the monitor they work on when the one it was on is gone. Otherwise it stays where it
+    // is, moved only as far as it takes to be whole on the monitor that shows most of it.
     void ComeToUser();
 
 protected:

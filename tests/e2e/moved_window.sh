@@ -4,34 +4,22 @@
 # as far as it takes to stay whole on the screen; one the user never moved stays centred.
 source "$(dirname "$0")/lib.sh"
 
-# The window's frame, decorations included: "X Y WIDTH HEIGHT".
-frame()
-{
-    local extents left right top bottom
-    extents=$(xprop -id "$app_window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-    echo "$(($(window_value "$app_window" "Absolute upper-left X") - left))" \
-        "$(($(window_value "$app_window" "Absolute upper-left Y") - top))" \
-        "$(($(window_value "$app_window" Width) + left + right))" \
-        "$(($(window_value "$app_window" Height) + top + bottom))"
-}
-
 # Moves the frame's top-left corner to X Y, as the user drags it there, and waits until it is.
 move_frame()
 {
     local x y w h
     xdotool windowmove "$app_window" "$1" "$2"
     within 5 frame_at "$1" "$2" || {
-        read -r x y w h <<<"$(frame)"
+        read -r x y w h <<<"$(window_frame)"
         # A manager may put the client window, not the frame, where it is asked: go by the offset.
         xdotool windowmove "$app_window" $((2 * $1 - x)) $((2 * $2 - y))
-        within 5 frame_at "$1" "$2" || fail "the window did not move to $1,$2: its frame is $(frame)"
+        within 5 frame_at "$1" "$2" || fail "the window did not move to $1,$2: its frame is $(window_frame)"
     }
 }
 
-frame_at() { local x y w h; read -r x y w h <<<"$(frame)"; [ "$x" = "$1" ] && [ "$y" = "$2" ]; }
+frame_at() { local x y w h; read -r x y w h <<<"$(window_frame)"; [ "$x" = "$1" ] && [ "$y" = "$2" ]; }
 
-frame_size_is_not() { local x y w h; read -r x y w h <<<"$(frame)"; [ "${w}x$h" != "$1" ]; }
+frame_size_is_not() { local x y w h; read -r x y w h <<<"$(window_frame)"; [ "${w}x$h" != "$1" ]; }
 
 screen_width=$(window_value root Width)
 screen_height=$(window_value root Height)
@@ -40,7 +28,7 @@ screen_height=$(window_value root Height)
 after()
 {
     local x y w h
-    read -r x y w h <<<"$(frame)"
+    read -r x y w h <<<"$(window_frame)"
     # shellcheck disable=SC2086
     sim $1
     within 5 frame_size_is_not "${w}x$h" ||
@@ -57,15 +45,15 @@ wait_for_window
 move_frame 21 42
 for change in "connect 4711" disconnect; do
     after "$change"
-    frame_at 21 42 || problem "moved to 21,42, after meridan-sim $change the frame is at $(frame)"
+    frame_at 21 42 || problem "moved to 21,42, after meridan-sim $change the frame is at $(window_frame)"
 done
 pass_case "a window moved to 21,42 keeps its place through a plug-in and an unplug"
 
 # Moved against the bottom-right corner: growing, it stays whole on the screen.
-read -r x y w h <<<"$(frame)"
+read -r x y w h <<<"$(window_frame)"
 move_frame $((screen_width - w)) $((screen_height - h))
 after "connect 4711"
-read -r x y w h <<<"$(frame)"
+read -r x y w h <<<"$(window_frame)"
 [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_width" ] &&
     [ $((y + h)) -le "$screen_height" ] ||
     problem "grown in the bottom-right corner, the frame $x,$y ${w}x$h is not whole on the" \
