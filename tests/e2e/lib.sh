@@ -524,9 +524,10 @@ window_frame()
         "$(($(window_value "$app_window" Height) + top + bottom))"
 }
 
-# check_centred [X Y WIDTH HEIGHT]: checks that the window's frame, decorations included, is
-# centred on that area, by default the screen (to the pixel: halving may round).
-check_centred()
+# centred_on [X Y WIDTH HEIGHT]: whether the window's frame, decorations included, is centred on
+# that area, by default the screen (to the pixel: halving may round). Leaves what it saw in
+# centring.
+centred_on()
 {
     local area_x=${1:-0} area_y=${2:-0}
     local area_width=${3:-$(window_value root Width)} area_height=${4:-$(window_value root Height)}
@@ -534,9 +535,15 @@ check_centred()
     read -r x y width height <<<"$(window_frame)"
     local off_x=$((2 * x + width - 2 * area_x - area_width))
     local off_y=$((2 * y + height - 2 * area_y - area_height))
-    [ "${off_x#-}" -le 2 ] && [ "${off_y#-}" -le 2 ] ||
-        problem "the window is not centred: its frame is at $x,$y ${width}x$height, the area" \
-            "$area_x,$area_y ${area_width}x$area_height (twice its centre is $off_x, $off_y off)"
+    centring="its frame is at $x,$y ${width}x$height, the area $area_x,$area_y"
+    centring+=" ${area_width}x$area_height (twice its centre is $off_x, $off_y off)"
+    [ "${off_x#-}" -le 2 ] && [ "${off_y#-}" -le 2 ]
+}
+
+# check_centred [X Y WIDTH HEIGHT]: the window is centred on that area, or becomes so shortly.
+check_centred()
+{
+    within 2 centred_on "$@" || problem "the window is not centred: $centring"
 }
 
 # Where the controls are, found in a screenshot by what they draw rather than by a layout

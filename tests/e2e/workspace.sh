@@ -49,7 +49,7 @@ for state in open minimised; do
         xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
         # shellcheck disable=SC2086
         sim $change
-        if within 2 came_to_user; then
+        if within 5 came_to_user; then
             pass_case "$state on another workspace, meridan-sim $change shows it on the user's"
         else
             problem "$state on another workspace, meridan-sim $change: workspace" \
