@@ -7,6 +7,9 @@
 #include "instrument/MeridanButtonEvent.h"
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/TimerUpdateEvent.h"
+#include "platform/InstanceRequestWatch.h"
+#include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 #include "resources/AppResources.h"
 
@@ -94,6 +97,7 @@ bool AwarenessApp::OnInit()
 
 int AwarenessApp::OnExit()
 {
+    StopAnsweringLaterStarts();
     m_inputFilter.reset();
     if (m_refreshTimer)
     {
@@ -111,8 +115,9 @@ void AwarenessApp::OnIdle(wxIdleEvent& event)
     event.Skip();
 }
 
-void AwarenessApp::OnInstrumentConnection(zelMeridanConnectionEvent&)
+void AwarenessApp::OnInstrumentConnection(zelMeridanConnectionEvent& event)
 {
+    Platform::Verbose("instrument %s", event.IsConnected() ? "connected" : "disconnected");
     UpdateInstrumentStatus();
 }
 
@@ -129,7 +134,11 @@ void AwarenessApp::UpdateInstrumentStatus()
 void AwarenessApp::ShowMainWindow()
 {
     if (m_closingWindow)
+    {
+        Platform::Verbose("the window is closing: not shown");
         return;
+    }
+    const bool made = !m_mainWindow;
     if (m_mainWindow)
     {
         m_mainWindow->RefreshStatus();
@@ -148,6 +157,7 @@ void AwarenessApp::ShowMainWindow()
     m_inputFilter->Arm(m_mainWindow);
     // Raise() alone asks with the program's last user time, which managers that compare it with
     // the focused window's refuse.
+    Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
     Platform::PresentWindow(*m_mainWindow);
 }
 
@@ -162,6 +172,35 @@ void AwarenessApp::MainWindowClosing(AwarenessFrame* window)
         return;
     m_mainWindow = nullptr;
     m_closingWindow = window;
+    StopAnsweringLaterStarts();
+}
+
+void AwarenessApp::AnswerLaterStarts(Platform::SingleInstance& instance)
+{
+    StopAnsweringLaterStarts();
+    if (!instance.IsPrimary())
+        return;
+    m_instance = &instance;
+    m_requestWatch = std::make_unique<Platform::InstanceRequestWatch>(
+        instance, [this] { return AnswerLaterStart(); });
+}
+
+bool AwarenessApp::AnswerLaterStart()
+{
+    UpdateInstrumentStatus();
+    return m_mainWindow && !m_closingWindow;
+}
+
+void AwarenessApp::StopAnsweringLaterStarts()
+{
+    // The loop's watch goes before the descriptor it watches.
+    m_requestWatch.reset();
+    if (m_instance)
+    {
+        m_instance->Release();
+        Platform::Verbose("lock let go: a later start opens a window of its own");
+    }
+    m_instance = nullptr;
 }
 
 void AwarenessApp::ForgetMainWindow(AwarenessFrame* window)

@@ -11,6 +11,12 @@
 
 #include <memory>
 
+namespace Platform
+{
+class InstanceRequestWatch;
+class SingleInstance;
+} // namespace Platform
+
 class AwarenessDevice;
 class AwarenessFrame;
 class ForwardInputFilter;
@@ -57,8 +63,16 @@ public:
 
     AwarenessFrame* GetMainWindow() const { return m_mainWindow; }
     // Called by the main window as soon as it starts closing: from then on it is not the main
-    // window any more.
+    // window any more, and the lock of AnswerLaterStarts is let go.
     void MainWindowClosing(AwarenessFrame* window);
+    // Whether a dismissed main window is being destroyed: the program is ending.
+    bool IsMainWindowClosing() const { return m_closingWindow != nullptr; }
+
+    // Brings the main window forward for each later start's request, as a connection change
+    // does, and tells the start whether it came forward. When the main window is dismissed the
+    // lock goes at once, so that a later start or the login agent's takes over rather than
+    // asking a program that is ending. `instance`, a primary, must outlive OnExit.
+    void AnswerLaterStarts(Platform::SingleInstance& instance);
     // Called by the main window's destructor.
     void ForgetMainWindow(AwarenessFrame* window);
 
@@ -72,6 +86,8 @@ private:
     void OnInstrumentButton(zelMeridanButtonEvent& event);
     void OnTimerUpdate(zelTimerUpdateEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
+    bool AnswerLaterStart();
+    void StopAnsweringLaterStarts();
 
     Language m_language;          // the interface language from OnInit on
     wxTimer* m_refreshTimer;      // owned; created in OnInit, deleted in OnExit
@@ -85,6 +101,10 @@ private:
 
     // From the first ShowMainWindow until OnExit.
     std::unique_ptr<ForwardInputFilter> m_inputFilter;
+
+    // Not owned; from AnswerLaterStarts until the main window is dismissed or OnExit.
+    Platform::SingleInstance* m_instance = nullptr;
+    std::unique_ptr<Platform::InstanceRequestWatch> m_requestWatch;
 
     wxDECLARE_EVENT_TABLE();
 };

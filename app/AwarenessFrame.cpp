@@ -195,10 +195,20 @@ void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     // An open menu has the keyboard: Return there chooses (or dismisses) in the menu.
-    if (!m_menuOpen && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER))
-        HideAndClose();
-    else
+    if (m_menuOpen || (key != WXK_RETURN && key != WXK_NUMPAD_ENTER))
+    {
         event.Skip();
+        return;
+    }
+    // Return on a link follows it, as everywhere on the desktop; the link's own handling then
+    // ends the program as every dismissal does.
+    NotifierPanel* notifier = m_contentPanel ? m_contentPanel->GetNotifierPanel() : nullptr;
+    wxHyperlinkCtrl* link =
+        notifier ? const_cast<wxHyperlinkCtrl*>(notifier->GetSuiteLink()) : nullptr;
+    if (link && wxWindow::FindFocus() == link)
+        link->SendEvent();
+    else
+        HideAndClose();
 }
 
 void AwarenessFrame::DoCentre(int direction)

@@ -1,7 +1,7 @@
 // The main window: small, fixed-size, above other windows, holding the content panel and a Help
 // menu with About. Every way of dismissing it (Quit or Ctrl+Q, close box, Close, Return or keypad
-// Enter while no menu is open, the suite link) hides and closes it, which ends the program. Main
-// thread only.
+// Enter while no menu is open, the suite link, followed by a click or by Return while it has the
+// focus) hides and closes it, which ends the program. Main thread only.
 #pragma once
 
 #include <wx/frame.h>

@@ -11,11 +11,13 @@ namespace
 {
 
 const char* const Usage =
-    "Usage: zel-meridan [--help | --version]\n"
+    "Usage: zel-meridan [--verbose | --help | --version]\n"
     "Opens the ZEL Meridan window, which tells whether the instrument is connected and whether\n"
     "the Ondrel Chromaset suite is installed, and brings it forward whenever the instrument is\n"
     "plugged in or out. A second start brings the running window forward.\n"
     "\n"
+    "  --verbose  tell on standard error why a start is forwarded or runs unguarded and\n"
+    "             whether the window came forward\n"
     "  --help     show this help\n"
     "  --version  show the version\n";
 
@@ -31,6 +33,8 @@ int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std:
 {
     if (argc <= 1)
         return StartProgram;
+    if (argc == 2 && std::strcmp(argv[1], "--verbose") == 0)
+        return StartVerbose;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
         out << Usage << std::flush;
@@ -41,9 +45,11 @@ int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std:
         out << "zel-meridan " << version().utf8_str().data() << std::endl;
         return out ? 0 : 1;
     }
-    const char* const unexpected =
-        std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0 ? argv[2]
-                                                                                      : argv[1];
+    // After a known option, the argument that came with it is the one not expected.
+    const bool known = std::strcmp(argv[1], "--help") == 0 ||
+                       std::strcmp(argv[1], "--version") == 0 ||
+                       std::strcmp(argv[1], "--verbose") == 0;
+    const char* const unexpected = known ? argv[2] : argv[1];
     err << "zel-meridan: unexpected argument '" << unexpected << "'\n"
         << "Try 'zel-meridan --help'." << std::endl;
     return 2;

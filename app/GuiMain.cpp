@@ -3,14 +3,20 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "app/CommandLine.h"
-#include "platform/InstanceRequestWatch.h"
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/module.h>
 
+#include <gdk/gdk.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -44,27 +50,51 @@ class InstanceRequestModule : public wxModule
 public:
     bool OnInit() override
     {
-        if (g_start && g_start->instance)
-        {
-            m_watch = std::make_unique<Platform::InstanceRequestWatch>(
-                *g_start->instance,
-                []
-                {
-                    if (AwarenessApp* app = AwarenessApp::GetInstance())
-                        app->UpdateInstrumentStatus();
-                });
-        }
+        AwarenessApp* app = AwarenessApp::GetInstance();
+        if (app && g_start && g_start->instance)
+            app->AnswerLaterStarts(*g_start->instance);
         return true;
     }
-    void OnExit() override { m_watch.reset(); }
+    void OnExit() override {}
 
 private:
-    std::unique_ptr<Platform::InstanceRequestWatch> m_watch;
-
     wxDECLARE_DYNAMIC_CLASS(InstanceRequestModule);
 };
 
 wxIMPLEMENT_DYNAMIC_CLASS(InstanceRequestModule, wxModule);
+
+// The exit status when no display could be opened, as the man page lists it.
+constexpr int NoDisplayStatus = 3;
+
+std::string Described(const char* name)
+{
+    const char* value = std::getenv(name);
+    return std::string(name) + (value && *value ? "=\"" + std::string(value) + "\"" : " unset");
+}
+
+// Starts the toolkit as wxEntry would (wxEntry then finds it started): 0, else the exit status with
+// the reason on stderr. The toolkit's own complaint about the display names neither the display it
+// tried nor a way to choose one, so it is kept quiet and replaced by one line.
+int StartToolkit(int& argc, char** argv)
+{
+    bool started = false;
+    {
+        wxLogNull quiet;
+        started = wxInitialize(argc, argv);
+    }
+    if (started)
+        return 0;
+    if (gdk_display_get_default())
+    {
+        std::fprintf(stderr, "zel-meridan: the toolkit could not start\n");
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "zel-meridan: cannot open a display (%s, %s); run it in a desktop session or "
+                 "choose one, e.g. DISPLAY=:0 zel-meridan\n",
+                 Described("DISPLAY").c_str(), Described("WAYLAND_DISPLAY").c_str());
+    return NoDisplayStatus;
+}
 
 } // namespace
 
@@ -74,7 +104,13 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
 {
     InstallAssertHandler();
     g_start = start;
-    const int status = wxEntry(argc, argv);
+    Platform::SetVerbose(start && start->verbose);
+    int status = StartToolkit(argc, argv);
+    if (status == 0)
+    {
+        status = wxEntry(argc, argv);
+        wxUninitialize();
+    }
     g_start = nullptr;
     return status;
 }

@@ -1,6 +1,7 @@
 #include "app/GuiEntry.h"
 #include "platform/DisplayBackend.h"
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 
 #include <climits>
 #include <cstdio>
@@ -34,8 +35,7 @@ void* LoadGui()
     return gui;
 }
 
-template <typename Function>
-Function FindInGui(const char* name)
+template <typename Function> Function FindInGui(const char* name)
 {
     void* gui = LoadGui();
     void* found = gui ? dlsym(gui, name) : nullptr;
@@ -61,8 +61,10 @@ int main(int argc, char** argv)
         const auto answer = FindInGui<CommandLineEntryFunction>(ZEL_COMMAND_LINE_ENTRY);
         if (!answer)
             return 1;
-        if (const int status = answer(argc, argv); status != StartProgram)
+        const int status = answer(argc, argv);
+        if (status != StartProgram && status != StartVerbose)
             return status;
+        Platform::SetVerbose(status == StartVerbose);
     }
     Platform::PreferX11Backend();
     Platform::DisableGlProbe();
@@ -72,16 +74,23 @@ int main(int argc, char** argv)
     switch (instance.Start())
     {
     case Platform::SingleInstance::Claim::Forwarded:
+        Platform::Verbose("the running window came forward; this start ends");
         return 0;
     case Platform::SingleInstance::Claim::NoAnswer:
+        Platform::Verbose("the running program did not answer; this start ends with status 1");
         return 1;
     case Platform::SingleInstance::Claim::Primary:
+        Platform::Verbose("lock taken: this start shows the window");
+        break;
     case Platform::SingleInstance::Claim::Unavailable:
+        Platform::Verbose("no lock to be had: this start runs unguarded");
         break;
     }
     const auto run = FindInGui<GuiEntryFunction>(ZEL_GUI_ENTRY);
     if (!run)
         return 1;
-    const GuiStart start = {&instance, ForgetToolkitChoices};
-    return run(argc, argv, &start);
+    const GuiStart start = {&instance, ForgetToolkitChoices, Platform::IsVerbose()};
+    // The options are answered: the toolkit is given the program's name alone.
+    int toolkitArgc = 1;
+    return run(toolkitArgc, argv, &start);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,10 @@
 
 namespace
 {
+
+// Failed waits in a row before everything is opened anew, and the longest pause between tries.
+const int ReopenAfter = 3;
+const int LongestPauseMs = 1000;
 
 const uint32_t RuntimeEvents = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
 // The state file is replaced by a rename; the rest catch a file written in place, removed, or a
@@ -32,7 +37,10 @@ void CloseFd(int& fd)
 
 } // namespace
 
-InstrumentWatcher::InstrumentWatcher(SimStateFolder folder) : m_folder(std::move(folder)) {}
+InstrumentWatcher::InstrumentWatcher(SimStateFolder folder, PollFunction poll)
+    : m_folder(std::move(folder)), m_poll(poll)
+{
+}
 
 InstrumentWatcher::~InstrumentWatcher()
 {
@@ -40,6 +48,7 @@ InstrumentWatcher::~InstrumentWatcher()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
+    m_stopping.notify_all();
     if (m_thread.joinable())
     {
         const uint64_t one = 1;
@@ -164,14 +173,19 @@ void InstrumentWatcher::Run()
     LookAtUsbFirst();
     pollfd fds[3] = {
         {m_stopFd, POLLIN, 0}, {m_inotifyFd, POLLIN, 0}, {m_usbInstruments.Fd(), POLLIN, 0}};
+    int failures = 0;
     for (;;)
     {
-        if (::poll(fds, 3, -1) < 0)
+        if (m_poll(fds, 3, -1) < 0)
         {
-            if (errno == EINTR)
+            const int error = errno;
+            if (error == EINTR)
                 continue;
-            return;
+            if (!Recover(++failures, error, fds))
+                return;
+            continue;
         }
+        failures = 0;
         if (fds[0].revents != 0)
             return;
         if ((fds[1].revents & POLLIN) && DrainInotify())
@@ -187,6 +201,36 @@ void InstrumentWatcher::Run()
             Diagnostics::Say("udev: its monitor has gone; USB devices are no longer followed");
         }
     }
+}
+
+bool InstrumentWatcher::Recover(int failures, int error, pollfd (&fds)[3])
+{
+    const bool reopen = failures % ReopenAfter == 0;
+    Diagnostics::Say(std::string("waiting for changes failed: ") + std::strerror(error) +
+                     (reopen ? "; udev's monitor and the state folder's watch are opened anew"
+                             : "; trying again"));
+    {
+        const int pauseMs = std::min(LongestPauseMs, 10 << std::min(failures, 7));
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_stopping.wait_for(lock, std::chrono::milliseconds(pauseMs),
+                                [this] { return m_stop; }))
+            return false;
+    }
+    if (!reopen)
+        return true;
+    m_usbInstruments.Close();
+    if (m_inotifyFd >= 0)
+        ::close(m_inotifyFd);
+    m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_folderWatch = -1;
+    m_runtimeWatch = -1;
+    Watch();
+    fds[1] = {m_inotifyFd, POLLIN, 0};
+    // What changed while nothing was watched is found by looking again.
+    LookAtUsbFirst();
+    fds[2] = {m_usbInstruments.Fd(), POLLIN, 0};
+    LookAtSimulator();
+    return true;
 }
 
 InstrumentWatcher::Shown InstrumentWatcher::Now() const

@@ -7,7 +7,10 @@
 // in the order they happened; a press of the simulator's button is 0. The simulator's state at
 // Start is the starting point and is not announced. The USB devices present are enumerated on the
 // thread, since their number is the machine's: until then no USB instrument is present, and
-// finding one is announced as a change. An unusable folder reads as "disconnected".
+// finding one is announced as a change. An unusable folder reads as "disconnected". Should the
+// wait itself fail, the thread tells the diagnostics handler, tries again after a pause, and after
+// a few failures in a row opens udev's monitor and the inotify watch anew and looks again at
+// everything, so that no change is lost for the rest of the run.
 #pragma once
 
 #include "driver/MeridanDriver.h"
@@ -15,6 +18,9 @@
 #include "driver/SimStateFolder.h"
 #include "driver/UsbInstruments.h"
 
+#include <poll.h>
+
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,7 +31,10 @@
 class InstrumentWatcher
 {
 public:
-    explicit InstrumentWatcher(SimStateFolder folder);
+    using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeoutMs);
+
+    // `poll` waits on the descriptors; tests hand in one that fails.
+    explicit InstrumentWatcher(SimStateFolder folder, PollFunction poll = ::poll);
     // Stops and joins the thread: once it returns, the handler is never called again.
     ~InstrumentWatcher();
     InstrumentWatcher(const InstrumentWatcher&) = delete;
@@ -52,6 +61,9 @@ private:
     };
 
     void Run();
+    // After the `failures`th failed wait in a row: pauses, and now and then opens everything
+    // anew. False when the watcher is being stopped.
+    bool Recover(int failures, int error, pollfd (&fds)[3]);
     // Watches the state folder, or while it is missing the runtime folder, so that a state
     // folder made later is watched as soon as inotify reports it.
     void Watch();
@@ -67,7 +79,9 @@ private:
     void Deliver(const std::vector<int32_t>& codes);
 
     const SimStateFolder m_folder;
+    const PollFunction m_poll;
     mutable std::mutex m_mutex;
+    std::condition_variable m_stopping; // m_stop set
     I1_DeviceMessageHandler m_handler = nullptr;
     bool m_stop = false;
     // Written by the thread under m_mutex, read by Usb().

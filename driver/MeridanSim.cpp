@@ -29,7 +29,8 @@ const char* const UsageText =
     "  --help          show this help\n"
     "  --version       show the version\n"
     "\n"
-    "The state is kept in $XDG_RUNTIME_DIR/zel-meridan-sim/ until the session ends.\n";
+    "The state is kept in zel-meridan-sim/ in the user's private runtime folder, as the program\n"
+    "finds it: $XDG_RUNTIME_DIR, else /run/user/UID, else ~/.cache/zel-meridan.\n";
 
 int Fail(int status, const std::string& message)
 {

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ const char* const StateFile = "state";
 const char* const TempFile = "state.tmp";
 const char* const LockFile = "lock";
 const size_t MaxStateBytes = 64 * 1024;
+const char* const CacheSubfolder = "zel-meridan";
 
 std::string Failure(const std::string& what, int error)
 {
@@ -57,6 +60,66 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The base-directory rules say a relative value is to be ignored.
+std::string AbsoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/')
+        return std::string();
+    return WithoutTrailingSlashes(value);
+}
+
+std::string HomeFolder()
+{
+    const std::string home = AbsoluteFromEnvironment("HOME");
+    if (!home.empty())
+        return home;
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
+        return WithoutTrailingSlashes(found->pw_dir);
+    return std::string();
+}
+
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat info = {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool MakePrivateFolder(const std::string& path)
+{
+    if (path.empty() || (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
+        return false;
+    return IsPrivateFolder(path);
+}
+
+// Like "mkdir -p"; the folders it makes are private to the user.
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info = {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 SimStateFolder::SimStateFolder(std::string runtimeDir) : m_runtimeDir(std::move(runtimeDir))
@@ -72,16 +135,42 @@ const char* SimStateFolder::StateFileName()
 
 SimStateFolder SimStateFolder::FromEnvironment()
 {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    return SimStateFolder(dir ? dir : "");
+    return SimStateFolder(FindRuntimeFolder());
+}
+
+std::string SimStateFolder::FindRuntimeFolder(const std::string& systemRuntime)
+{
+    const std::string runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && MakePrivateFolder(runtime))
+        return runtime;
+
+    // Made by the system at login; a user cannot make it for another.
+    const std::string system = systemRuntime + "/" + std::to_string(::geteuid());
+    if (IsPrivateFolder(system))
+        return system;
+
+    std::string cache = AbsoluteFromEnvironment("XDG_CACHE_HOME");
+    if (cache.empty())
+    {
+        const std::string home = HomeFolder();
+        if (home.empty())
+            return std::string();
+        cache = home + "/.cache";
+    }
+    const std::string own = (cache == "/" ? std::string() : cache) + "/" + CacheSubfolder;
+    if (!MakeFolders(cache) || !MakePrivateFolder(own))
+        return std::string();
+    return own;
 }
 
 bool SimStateFolder::CheckRuntimeDir(std::string& error) const
 {
     if (m_runtimeDir.empty())
-        error = "XDG_RUNTIME_DIR is not set; it must name the user's private runtime folder";
+        error = "no private runtime folder: XDG_RUNTIME_DIR, /run/user/" +
+                std::to_string(::geteuid()) +
+                " and the cache folder are missing, not private or cannot be made";
     else if (m_path.empty())
-        error = "XDG_RUNTIME_DIR is not an absolute path: " + m_runtimeDir;
+        error = "the runtime folder is not an absolute path: " + m_runtimeDir;
     return error.empty();
 }
 

@@ -1,11 +1,13 @@
-// Where the simulated instrument's state lives: $XDG_RUNTIME_DIR/zel-meridan-sim/, private to the
-// user and kept for the login session. Every read and write checks the folder again: it must be a
-// real folder (not a link) of the user's own, closed to group and others. Writers take a lock in
-// the folder and replace the state file atomically, so readers never see half a record.
-// Safe to use from several threads and processes at once.
+// Where the simulated instrument's state lives: zel-meridan-sim/ in the user's private runtime
+// folder, found by the same rule as the program's (platform/RuntimeFolder.h), so that meridan-sim
+// and every program using the driver meet there also without XDG_RUNTIME_DIR. Every read and write
+// checks the folder again: it must be a real folder (not a link) of the user's own, closed to
+// group and others. Writers take a lock in the folder and replace the state file atomically, so
+// readers never see half a record. Safe to use from several threads and processes at once.
 //
 // The driver stands in for a foreign library that links nothing of the program's, so this file
-// reads and writes with loops of its own rather than the program's platform/RegularFile.
+// has its own copy of the runtime folder rule (a test holds the two copies to the same answers)
+// and reads and writes with loops of its own rather than the program's platform/RegularFile.
 #pragma once
 
 #include "driver/SimState.h"
@@ -16,9 +18,16 @@
 class SimStateFolder
 {
 public:
-    // `runtimeDir` is the value of XDG_RUNTIME_DIR, empty when it is unset.
+    // `runtimeDir` is the user's private runtime folder, empty when there is none.
     explicit SimStateFolder(std::string runtimeDir);
+    // In the folder FindRuntimeFolder() finds.
     static SimStateFolder FromEnvironment();
+
+    // The program's rule: the first of these that is private to this user, without a trailing
+    // "/": $XDG_RUNTIME_DIR when absolute (created when missing); `systemRuntime` + "/<user id>"
+    // when it exists; "zel-meridan" in the user's cache folder ($XDG_CACHE_HOME when absolute,
+    // else $HOME/.cache), created with the missing folders above it. Empty when none is.
+    static std::string FindRuntimeFolder(const std::string& systemRuntime = "/run/user");
 
     const std::string& Path() const { return m_path; }
     // The name of the state file in the folder: a watcher of the folder looks for it.

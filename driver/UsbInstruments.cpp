@@ -108,10 +108,18 @@ std::string SerialOf(udev_device* device)
 
 UsbInstruments::~UsbInstruments()
 {
+    Close();
+}
+
+void UsbInstruments::Close()
+{
     if (m_monitor)
         udev_monitor_unref(m_monitor);
     if (m_udev)
         udev_unref(m_udev);
+    m_monitor = nullptr;
+    m_udev = nullptr;
+    m_instruments.clear();
 }
 
 bool UsbInstruments::Open()

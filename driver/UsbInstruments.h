@@ -25,6 +25,8 @@ public:
     // Starts the monitor, then enumerates, so that nothing plugged in between is missed. False
     // when udev is unavailable; the object then stays empty and Fd() is -1.
     bool Open();
+    // Stops following udev and forgets the instruments; Open may follow again.
+    void Close();
     // The monitor's descriptor, readable when udev has something to announce; -1 when closed.
     int Fd() const;
     // Takes in every pending announcement without waiting; true when the instruments changed.

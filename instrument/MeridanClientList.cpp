@@ -40,13 +40,6 @@ void MeridanClientList::Remove(Meridan_client* client)
     list.clients.remove(client);
 }
 
-int MeridanClientList::GetCount()
-{
-    ClientList& list = TheList();
-    std::lock_guard<std::mutex> guard(list.lock);
-    return static_cast<int>(list.clients.size());
-}
-
 void MeridanClientList::DeviceMessageHandler(int32_t code, int32_t extra)
 {
     ClientList& list = TheList();

@@ -17,8 +17,6 @@ public:
     // Removes every entry equal to `client`.
     static void Remove(Meridan_client* client);
 
-    static int GetCount();
-
     // The handler registered with the driver: calls OnDeviceMessage on every client, front to back.
     static void DeviceMessageHandler(int32_t code, int32_t extra);
 };

@@ -70,11 +70,6 @@ void MeridanDevice::StopNotifications()
     m_workers.WaitUntilNone();
 }
 
-void MeridanDevice::InstallHandler()
-{
-    I1_RegisterDeviceMessageHandler(&MeridanClientList::DeviceMessageHandler);
-}
-
 void MeridanDevice::OnDeviceMessage(int32_t code, int32_t)
 {
     DeviceMessageThread::Start(this, code);

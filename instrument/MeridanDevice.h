@@ -86,9 +86,6 @@ public:
     bool IsMeasureOnButton() const { return m_measureOnButton; }
     void SetMeasureOnButton(bool on) { m_measureOnButton = on; }
 
-    // Registers the notification handler with the driver again, unconditionally.
-    static void InstallHandler();
-
     // Reads an instrument time in seconds the way the calibration check does: leading white
     // space, an optional sign, decimal digits up to the first other character; no digits read
     // as 0; beyond the signed 32-bit range the nearest end of it.

@@ -30,7 +30,6 @@ ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 {
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
 
-    // Created first, so it comes first among the children for keyboard navigation.
     m_showInFuturePanel = new ShowInFuturePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                 wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
 
@@ -48,6 +47,8 @@ ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     m_innerSizer->Add(m_notifierPanel, 1, wxEXPAND | wxALL, 6);
     m_innerSizer->Add(m_showInFuturePanel, 0, wxEXPAND | wxALL, 12);
     m_outerSizer->Add(m_innerSizer, 1, wxEXPAND, 0);
+    // Tab goes down the window as it reads: the sentences and the link, then the row below.
+    m_showInFuturePanel->MoveAfterInTabOrder(m_notifierPanel);
 
     SetSizerAndFit(m_outerSizer);
     m_outerSizer->SetSizeHints(this);

@@ -9,6 +9,7 @@
 #include "notifier/StatusUpdateEvent.h"
 #include "platform/Accessibility.h"
 #include "suite/SuiteCatalogue.h"
+#include "widgets/FocusableText.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainLink.h"
 #include "widgets/TextWrapping.h"
@@ -37,11 +38,13 @@ void SetWrappedText(wxStaticText* control, const wxString& text, int wrap)
     Platform::SetAccessibleName(control, text);
 }
 
-wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap)
+wxStaticText* MakeText(wxWindow* parent, const wxString& text, int wrap,
+                       wxStaticText* control = nullptr)
 {
-    auto* control =
-        new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0);
-    control->SetFont(Helper::MakeFont(wxFONTWEIGHT_NORMAL));
+    if (!control)
+        control =
+            new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0);
+    control->SetFont(Helper::MakeDesktopFont(10, wxFONTWEIGHT_NORMAL));
     SetWrappedText(control, text, wrap);
     return control;
 }
@@ -68,8 +71,8 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     sizer->Add(Gap, Gap);
 
     m_shownStatus = ComputeStatusMessage();
-    m_statusText = MakeText(this, m_shownStatus, SentenceWrap);
-    Platform::MakeTextFocusable(m_statusText);
+    m_statusText =
+        MakeText(this, m_shownStatus, SentenceWrap, new FocusableText(this, wxID_ANY, wxString()));
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 

@@ -63,21 +63,52 @@ void SetAccessibleDescription(wxWindow* window, const wxString& description)
         atk_object_set_description(accessible, description.utf8_str());
 }
 
+namespace
+{
+
+// A selectable label binds Alt+F and Alt+B to moving its caret by a word, and the toolkit lets
+// the focused control have a key before the window's mnemonics: Alt+F would never reach a
+// "&Fermer". The window's mnemonics and accelerators come first here; what they leave, the
+// label has.
+gboolean MnemonicsFirst(GtkWidget* widget, GdkEventKey* event, gpointer)
+{
+    if (!(event->state & GDK_MOD1_MASK))
+        return FALSE;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    return GTK_IS_WINDOW(top) && gtk_window_activate_key(GTK_WINDOW(top), event);
+}
+
+} // namespace
+
 void MakeTextFocusable(wxWindow* text)
 {
     GtkWidget* widget = text ? text->GetHandle() : nullptr;
     if (!widget || !GTK_IS_LABEL(widget))
         return;
     // A selectable label is what takes the focus; the whole text shown selected each time it
-    // gets it would read as a highlight, so the selection is not made on focus. Its caret shows
-    // where the focus is; steady, it does not repaint the text twice a second.
+    // gets it would read as a highlight, so the selection is not made on focus.
     gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
     g_object_set(gtk_widget_get_settings(widget), "gtk-label-select-on-focus", FALSE,
                  "gtk-cursor-blink", FALSE, nullptr);
     gtk_widget_set_can_focus(widget, TRUE);
+    // The text is read, not edited: a caret in it would only hide a character (the "¿" of a
+    // Spanish sentence). The focus shows through the screen reader, which is who asks for it.
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(
+            provider,
+            "label { caret-color: transparent; -gtk-secondary-caret-color: transparent; }", -1,
+            nullptr))
+    {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(provider);
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(MnemonicsFirst), nullptr);
     // A screen reader passes over a label's name changes (desktop shells change theirs all the
-    // time), but speaks those of a focused static text.
-    atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_STATIC);
+    // time) but speaks those of the focused object; a filler's role is not spoken after its
+    // name, as a static text's ("static") is.
+    atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_FILLER);
 }
 
 wxString GetAccessibleRoleName(const wxWindow* window)

@@ -1,5 +1,6 @@
 #include "platform/BundleInfo.h"
 
+#include "platform/BinaryPlistShape.h"
 #include "platform/PlistShape.h"
 #include "platform/Processes.h"
 #include "platform/RegularFile.h"

@@ -1,13 +1,14 @@
 #include "platform/InstanceRequestWatch.h"
 
 #include "platform/SingleInstance.h"
+#include "platform/VerboseLog.h"
 
 #include <wx/evtloop.h>
 
 namespace Platform
 {
 
-InstanceRequestWatch::InstanceRequestWatch(SingleInstance& instance, std::function<void()> show)
+InstanceRequestWatch::InstanceRequestWatch(SingleInstance& instance, std::function<bool()> show)
     : m_instance(instance), m_show(std::move(show))
 {
     if (m_instance.IsPrimary())
@@ -24,8 +25,11 @@ void InstanceRequestWatch::OnReadWaiting()
     m_instance.AnswerRequests(
         [this]
         {
-            if (m_show)
-                m_show();
+            Verbose("a later start asks for the window");
+            const bool shown = m_show && m_show();
+            if (!shown)
+                Verbose("no window to show: the later start is told so");
+            return shown;
         });
 }
 

@@ -18,9 +18,9 @@ class SingleInstance;
 class InstanceRequestWatch : public wxEventLoopSourceHandler
 {
 public:
-    // `show` is called on the main thread for each request. Does nothing when `instance` is not
-    // the primary.
-    InstanceRequestWatch(SingleInstance& instance, std::function<void()> show);
+    // `show` is called on the main thread for each request and says whether the window came
+    // forward. Does nothing when `instance` is not the primary.
+    InstanceRequestWatch(SingleInstance& instance, std::function<bool()> show);
     ~InstanceRequestWatch() override;
 
     InstanceRequestWatch(const InstanceRequestWatch&) = delete;
@@ -35,7 +35,7 @@ public:
 
 private:
     SingleInstance& m_instance;
-    std::function<void()> m_show;
+    std::function<bool()> m_show;
     std::unique_ptr<wxEventLoopSource> m_source; // removed from the loop when deleted
 };
 

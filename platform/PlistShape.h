@@ -1,7 +1,7 @@
-// Checks on the bytes of a property list made before the library parses them. The library
-// recurses once per nesting level, copies an object for each reference to it, and cuts or
-// asserts on strings that hold U+0000, so a list from an untrusted file must be bounded first.
-// Any thread: nothing here keeps state.
+// Checks on the bytes of an XML property list made before the library parses it (a binary
+// one's are in BinaryPlistShape.h). The library recurses once per nesting level, copies an object
+// for each reference to it, and cuts or asserts on strings that hold U+0000, so a list from an
+// untrusted file must be bounded first. Any thread: nothing here keeps state.
 #pragma once
 
 #include <vector>
@@ -9,16 +9,14 @@
 namespace Platform
 {
 
+// Elements (XML) or objects (binary) nested in one another, at most. The parser recurses once
+// per level, so this bounds its stack; real lists nest fewer than ten.
+constexpr int PlistMaxDepth = 64;
+
 // Whether the elements of an XML list nest at most 64 deep, each closed by a tag of its own
 // name. Comments, processing instructions and character data are skipped; a document type with
 // an internal subset is refused, as no property list needs one. An unfinished tag passes: the
 // parser refuses it without going deeper.
 bool XmlListWithinLimits(const std::vector<char>& bytes);
-
-// Whether a binary list ("bplist00") has a trailer and offset table that lie inside it, and
-// the objects reachable from its top nest at most 64 deep, hold no cycle, expand to at most
-// 100,000 objects when every reference is copied, and hold no string with U+0000 or broken
-// UTF-16. Each object is visited once, without recursion.
-bool BinaryListWithinLimits(const std::vector<char>& bytes);
 
 } // namespace Platform

@@ -131,6 +131,39 @@ wxString NormaliseLanguageId(const wxString& identifier)
     return id;
 }
 
+namespace
+{
+
+// The Chinese catalogue written in the script a Chinese identifier's region reads: Hong Kong,
+// Macau and Taiwan write Traditional characters, Singapore and a bare "zh" Simplified ones.
+// Empty for any other language or region.
+wxString ChineseScriptFolder(const wxString& id)
+{
+    if (id != "zh" && !id.StartsWith("zh_"))
+        return wxString();
+    const wxString region = id.Mid(3, 2);
+    if (region == "HK" || region == "MO" || region == "TW")
+        return "zh_TW";
+    if (region.empty() || region == "SG" || region == "CN")
+        return "zh_CN";
+    return wxString();
+}
+
+// The first folder, in name order, of `language` with some region ("pt_BR" for "pt").
+wxString RegionalFolder(const wxString& language, const wxString& resourceBase)
+{
+    wxArrayString found;
+    wxDir dir(resourceBase);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, language + "_*", wxDIR_DIRS); more;
+         more = dir.GetNext(&name))
+        found.push_back(name);
+    found.Sort();
+    return found.empty() ? wxString() : found[0];
+}
+
+} // namespace
+
 const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxString& resourceBase)
 {
     for (const wxString& identifier : preferred)
@@ -141,12 +174,31 @@ const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxStr
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(id);
         if (!info)
             continue;
+        const wxString chinese = ChineseScriptFolder(info->CanonicalName);
+        if (!chinese.empty())
+        {
+            // A region's own catalogue first, then its script's; never the other script.
+            if (wxDir::Exists(resourceBase + info->CanonicalName))
+                return info;
+            if (wxDir::Exists(resourceBase + chinese))
+                return wxLocale::FindLanguageInfo(chinese);
+            continue;
+        }
         for (wxString candidate = info->CanonicalName; !candidate.empty();
              candidate = candidate.Find('_') == wxNOT_FOUND ? wxString()
                                                             : candidate.BeforeLast('_'))
         {
             if (wxDir::Exists(resourceBase + candidate))
                 return info;
+        }
+        // A language named without a region reads its catalogue of any region, as a user who
+        // asks for Portuguese reads Brazilian Portuguese rather than English.
+        if (info->CanonicalName.Find('_') == wxNOT_FOUND)
+        {
+            const wxString regional = RegionalFolder(info->CanonicalName, resourceBase);
+            if (const wxLanguageInfo* found =
+                    regional.empty() ? nullptr : wxLocale::FindLanguageInfo(regional))
+                return found;
         }
     }
     return nullptr;

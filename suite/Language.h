@@ -23,7 +23,9 @@ wxString NormaliseLanguageId(const wxString& identifier);
 
 // The first language of `preferred` that the toolkit knows and that has a resource folder
 // `resourceBase` + its canonical name, or + that name cut back at its last "_" (pt_BR, then
-// pt). Null when none qualifies.
+// pt). A language without a region also takes its first folder with one (pt: pt_BR), and a
+// Chinese region without a folder of its own takes its script's (zh_HK, zh_MO: zh_TW; zh_SG,
+// zh: zh_CN); the result is then that folder's language. Null when none qualifies.
 const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxString& resourceBase);
 
 // The name of a UTF-8 locale of the C library for `info`, found without changing the process's
@@ -33,11 +35,12 @@ const wxLanguageInfo* ChooseLanguage(const wxArrayString& preferred, const wxStr
 wxString FindSystemLocale(const wxLanguageInfo& info);
 
 // The interface language of the run: the toolkit's translations set to the chosen language,
-// with the toolkit's own catalogue where the system has it, and the C library's locale set to one of that language where the system has one. Set up
-// without the toolkit's locale object, whose set-up tries every region of a language in several
-// spellings (hundreds of file look-ups where the locale is not installed). The last language
-// set up is the current one until it is destroyed; the destructor gives back the translations
-// and the C library's locale that were in force before. Main thread only.
+// with the toolkit's own catalogue where the system has it, and the C library's locale set to one
+// of that language where the system has one. Set up without the toolkit's locale object, whose
+// set-up tries every region of a language in several spellings (hundreds of file look-ups where the
+// locale is not installed). The last language set up is the current one until it is destroyed; the
+// destructor gives back the translations and the C library's locale that were in force before. Main
+// thread only.
 class wxTranslations;
 
 class Language

@@ -1,5 +1,7 @@
 #include "widgets/Fonts.h"
 
+#include <wx/settings.h>
+
 namespace Helper
 {
 
@@ -22,6 +24,21 @@ wxFont MakeFont(int pointSize, int weight)
 wxFont MakeFont(int weight)
 {
     return MakeFont(10, weight);
+}
+
+double DesktopPointSize(double pointSize)
+{
+    // The toolkit's default font is the desktop's (gtk-font-name on GTK).
+    const double desktop =
+        wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
+    return desktop > 0 ? pointSize * desktop / 10 : pointSize;
+}
+
+wxFont MakeDesktopFont(int pointSize, int weight)
+{
+    wxFont font = MakeFont(pointSize, weight);
+    font.SetFractionalPointSize(DesktopPointSize(font.GetFractionalPointSize()));
+    return font;
 }
 
 } // namespace Helper

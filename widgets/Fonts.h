@@ -15,4 +15,12 @@ wxFont MakeFont(int pointSize, int weight);
 // The same font at 10 points.
 wxFont MakeFont(int weight);
 
+// The size a type size given for the desktop's default font of 10 points has on this desktop:
+// a user who chose a larger default font gets every text larger in proportion. The size itself
+// where the desktop's default cannot be read.
+double DesktopPointSize(double pointSize);
+
+// MakeFont at DesktopPointSize(pointSize): what the program's windows show.
+wxFont MakeDesktopFont(int pointSize, int weight);
+
 } // namespace Helper

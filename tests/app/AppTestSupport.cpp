@@ -8,10 +8,13 @@
 #include "tests/harness/WaitFor.h"
 #include "widgets/ModuleSplash.h"
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -77,6 +80,24 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     CloseMainWindow();
+}
+
+wxArrayString BuiltCatalogueLanguages()
+{
+    wxString build;
+    wxGetEnv("ZEL_BINARY_DIR", &build);
+    const wxString resources = build + "/ZEL Meridan.app/Contents/Resources";
+    wxArrayString codes;
+    codes.Add("en");
+    wxDir dir(resources);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_DIRS); more;
+         more = dir.GetNext(&name))
+    {
+        if (name != "en" && wxFileName::FileExists(resources + "/" + name + "/ZELawareness.mo"))
+            codes.Add(name);
+    }
+    return codes;
 }
 
 ModuleSplash* FindSplash()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class AwarenessApp;
@@ -46,6 +47,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// "en" and every language the built bundle has the program's catalogue for.
+wxArrayString BuiltCatalogueLanguages();
 
 // The module splash (About box) on screen, or null.
 ModuleSplash* FindSplash();

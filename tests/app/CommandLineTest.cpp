@@ -36,13 +36,21 @@ Answer AnswerTo(const std::vector<const char*>& args, std::ostream* failingOut =
 
 } // namespace
 
-TEST(CommandLine, NoArgumentStartsTheProgramSilently)
+TEST(CommandLine, NoArgumentOrVerboseStartsTheProgramSilently)
 {
     g_versionAsked = 0;
-    const Answer answer = AnswerTo({});
-    EXPECT_EQ(answer.status, StartProgram);
-    EXPECT_EQ(answer.out, "");
-    EXPECT_EQ(answer.err, "");
+    const struct
+    {
+        std::vector<const char*> args;
+        int status;
+    } cases[] = {{{}, StartProgram}, {{"--verbose"}, StartVerbose}};
+    for (const auto& c : cases)
+    {
+        const Answer answer = AnswerTo(c.args);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.out, "");
+        EXPECT_EQ(answer.err, "");
+    }
     EXPECT_EQ(g_versionAsked, 0);
 }
 
@@ -51,7 +59,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
     g_versionAsked = 0;
     const Answer help = AnswerTo({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zel-meridan [--help | --version]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: zel-meridan [--verbose | --help | --version]\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(g_versionAsked, 0);
 
@@ -75,6 +84,8 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageErrorNamingIt)
         {{"--display=:1"}, "'--display=:1'"},
         {{"--help", "extra"}, "'extra'"},
         {{"--version", "--help"}, "'--help'"},
+        {{"--verbose", "--help"}, "'--help'"},
+        {{"--verbose", "--verbose"}, "'--verbose'"},
         {{"file", "--help"}, "'file'"},
     };
     for (const auto& c : cases)

@@ -149,9 +149,12 @@ TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
             }
             RecordingDriver::Get().SetConnected(true);
             RecordingDriver::Get().SetInstrumentOption("SerialNumber", "1234567");
-            AwarenessFrame* frame = OpenMainWindow();
+            // Only looked at, once placed (active): no need to wait until it takes input.
+            StartedApp().ShowMainWindow();
+            AwarenessFrame* frame = StartedApp().GetMainWindow();
             ASSERT_TRUE(frame);
-            ASSERT_TRUE(WaitFor([&] { return Settled(frame, "1234567"); }, 3000));
+            ASSERT_TRUE(
+                WaitFor([&] { return Settled(frame, "1234567") && frame->IsActive(); }, 3000));
             ExpectWholeAndInside(frame);
             if (scale == 1)
             {

@@ -1,6 +1,8 @@
 #include "tests/driver/Recorder.h"
 #include "tests/driver/SimCommand.h"
 
+#include "driver/Diagnostics.h"
+#include "driver/InstrumentWatcher.h"
 #include "driver/MeridanDriver.h"
 #include "driver/SimDriver.h"
 #include "driver/SimState.h"
@@ -8,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +48,37 @@ void RecordFirst(int32_t code, int32_t)
 void RecordSecond(int32_t code, int32_t)
 {
     g_second.Add(code);
+}
+
+// A wait that fails as the kernel may (out of memory) the first so many times.
+std::atomic<int> g_failingPolls{0};
+
+int PollFailingAtFirst(pollfd* fds, nfds_t count, int timeoutMs)
+{
+    if (g_failingPolls.fetch_sub(1) > 0)
+    {
+        errno = ENOMEM;
+        return -1;
+    }
+    return ::poll(fds, count, timeoutMs);
+}
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+
+void RecordLine(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    g_lines.emplace_back(line);
+}
+
+int LinesWith(const std::string& part)
+{
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    int count = 0;
+    for (const std::string& line : g_lines)
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 void RunSimOk(const std::vector<std::string>& args)
@@ -218,4 +255,34 @@ TEST(DriverNotifications, Watcher_DoesNothingWhileNothingChanges)
     RunSimOk({"press"});
     EXPECT_EQ(g_first.Take(1), std::vector<int32_t>{I1_NOTIFY_BUTTON});
     EXPECT_GT(switches().second, before.second) << "the count does not see the thread wake";
+}
+
+TEST(DriverNotifications, Watcher_OutlivesWaitsThatFailAndSaysSo)
+{
+    // One failure is tried again; three in a row open udev's monitor and the watch anew.
+    for (const int failures : {1, 4})
+    {
+        SCOPED_TRACE(failures);
+        const TempFolder runtime;
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        Diagnostics::SetHandler(RecordLine);
+        g_failingPolls = failures;
+        g_second.Take(0);
+        {
+            InstrumentWatcher watcher(SimStateFolder(runtime.Path()), PollFailingAtFirst);
+            watcher.SetHandler(RecordSecond);
+            watcher.Start();
+            ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);
+            EXPECT_EQ(g_second.Take(1), std::vector<int32_t>{I1_NOTIFY_CONNECTED});
+            ASSERT_EQ(RunSimIn(runtime.Path(), {"disconnect"}).status, 0);
+            EXPECT_EQ(g_second.Take(1), std::vector<int32_t>{I1_NOTIFY_DISCONNECTED});
+        }
+        Diagnostics::SetHandler(nullptr);
+        EXPECT_EQ(LinesWith("waiting for changes failed: " + std::string(std::strerror(ENOMEM))),
+                  failures);
+        EXPECT_EQ(LinesWith("opened anew"), failures / 3);
+    }
 }

@@ -227,19 +227,27 @@ TEST(MeridanSim, StateFolder_RefusedWhenOpenToOthersOrNotTheUsersOwn)
     }
 }
 
-TEST(MeridanSim, RuntimeDir_RefusedWhenUnsetOrRelative)
+TEST(MeridanSim, RuntimeDir_RefusedWhenNoneFoundOrRelative)
 {
-    const SimResult unset = RunSimIn(std::nullopt, {"connect", "4711"});
-    EXPECT_EQ(unset.status, 1);
-    EXPECT_NE(unset.err.find("XDG_RUNTIME_DIR is not set"), std::string::npos) << unset.err;
-
-    const SimResult relative = RunSimIn(std::string("run/user"), {"status"});
-    EXPECT_EQ(relative.status, 1);
-    EXPECT_NE(relative.err.find("XDG_RUNTIME_DIR is not an absolute path"), std::string::npos)
-        << relative.err;
-
-    EXPECT_EQ(SimDriver(SimStateFolder("")).IsConnected(), I1_ERR_NOT_CONNECTED);
-    EXPECT_EQ(SimDriver(SimStateFolder("run/user")).IsConnected(), I1_ERR_NOT_CONNECTED);
+    // Where the rule finds none (the command's fall-backs are the rule's, tested with the
+    // program's), and a relative folder handed in.
+    for (const std::string& runtime : {std::string(), std::string("run/user")})
+    {
+        SCOPED_TRACE(runtime);
+        const SimStateFolder folder(runtime);
+        SimState state;
+        std::string error;
+        EXPECT_FALSE(folder.Read(state, error));
+        EXPECT_NE(error.find(runtime.empty() ? "no private runtime folder"
+                                             : "not an absolute path: run/user"),
+                  std::string::npos)
+            << error;
+        error.clear();
+        EXPECT_FALSE(folder.Update([](SimState& s, std::string&) { s.Connect("4711"); return true; },
+                                   error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(SimDriver(SimStateFolder(runtime)).IsConnected(), I1_ERR_NOT_CONNECTED);
+    }
 }
 
 TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)

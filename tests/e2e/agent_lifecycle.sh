@@ -88,7 +88,9 @@ dismiss_window
 sim disconnect
 kill -TERM "$app_pid"
 expect_clean_exit "SIGTERM with a FIFO at the lock path" 10
-rm -f "$lock"
+# The window it started moved the FIFO aside, kept as it was, and made the lock again.
+[ -p "$lock.aside" ] || problem "the FIFO at the lock path was not moved aside"
+rm -f "$lock" "$lock.aside"
 pass_case "a FIFO at the lock path neither hangs the agent nor keeps SIGTERM from it"
 
 private_files >"$work/files-after"

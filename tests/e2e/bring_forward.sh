@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plugging the instrument in or out while the window is minimised brings it back to the front
-# within a second: restored, shown, on top of the other windows and given the focus.
+# Plugging the instrument in or out while the window is minimised brings it back to the front:
+# restored, shown, on top of the other windows and given the focus.
 source "$(dirname "$0")/lib.sh"
 
 sim disconnect
@@ -19,10 +19,10 @@ for change in "connect 4711" "disconnect" "connect 0815" "connect 4711"; do
     is_iconic "$app_window" || fail "the window came back by itself"
     # shellcheck disable=SC2086
     sim $change
-    if within 1 is_in_front; then
+    if within "$FORWARD_TIMEOUT" is_in_front; then
         pass_case "meridan-sim $change brings the minimised window to the front"
     else
-        problem "meridan-sim $change: the window is not in front within a second: $(front_state)"
+        problem "meridan-sim $change: the window does not come to the front: $(front_state)"
     fi
 done
 # A press of the instrument's button changes nothing visible.

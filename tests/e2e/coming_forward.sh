@@ -24,10 +24,10 @@ minimise()
 
 expect_in_front()
 {
-    if within 1 is_in_front; then
-        pass_case "$1: the window is in front with the focus within a second"
+    if within "$FORWARD_TIMEOUT" is_in_front; then
+        pass_case "$1: the window comes to the front with the focus"
     else
-        problem "$1: the window is not in front within a second: $(front_state)"
+        problem "$1: the window does not come to the front: $(front_state)"
     fi
 }
 

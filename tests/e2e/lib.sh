@@ -24,6 +24,9 @@ readonly SUITE_SECONDARY="ZEL/ZEL Chromaset/ZEL Chromaset.app"
 readonly HEADER_PICTURE="$ZEL_SOURCE_DIR/resources/images/profiler_header.png"
 # A start under the sanitizers takes several seconds.
 readonly START_TIMEOUT=30
+# How long the window may take to come forward by itself: a deadline for it to happen at all on
+# a busy machine. How fast it comes is for the benchmarks to measure.
+readonly FORWARD_TIMEOUT=10
 # How long the window turns keys and clicks away after it has come forward by itself, with a
 # margin: what a user presses before then was meant for another program.
 readonly INPUT_GUARD_SECONDS=0.8
@@ -269,7 +272,8 @@ focus_window()
 # A deliberate use comes after the window's guard against keys meant for another program.
 wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
 
-# Polls CONDITION (a command) every 50 ms for up to SECONDS; true as soon as it holds.
+# Polls CONDITION (a command) every 50 ms, 20 times for each of SECONDS; true as soon as it
+# holds. A deadline of at least SECONDS: on a busy machine, where each try is slow, longer.
 within()
 {
     local seconds=$1
@@ -287,11 +291,14 @@ within()
 try_screenshot() { /usr/bin/import -window "$app_window" "png:$1" 2>/dev/null; }
 screenshot() { try_screenshot "$1" || fail "no screenshot of the window"; }
 
-# The pixels of a PNG as "x y r g b" lines (8 bits each).
+# The pixels of a PNG as "x y r g b" lines (8 bits each). Read as raw bytes: ImageMagick's own
+# text form takes ten times as long, seconds for each screenshot.
 pixels()
 {
-    /usr/bin/convert "$1" -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3 \4 \5/p'
+    local width
+    width=$(/usr/bin/identify -format '%w' "$1") || return 1
+    /usr/bin/convert "$1" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk -v w="$width" '{ print (NR - 1) % w, int((NR - 1) / w), $1, $2, $3 }'
 }
 
 # The centre "x y" of the pixels of PNG for which the awk condition on r, g, b holds, within the
@@ -374,9 +381,10 @@ open_text_window()
 click_into_other_window()
 {
     # A window manager still placing the window just opened may take the first click for itself.
+    other_is_active() { same_window "$(active_window)" "$other_window"; }
     for _ in 1 2 3; do
         xdotool mousemove --window "$other_window" 20 10 click 1
-        within 2 same_window "$(active_window)" "$other_window" && return 0
+        within 2 other_is_active && return 0
     done
     fail "the other program did not get the focus on a click"
 }
@@ -581,9 +589,10 @@ click_on()
 }
 
 # Every file and folder in the test's home, settings, runtime and temporary folders, except the
-# script's own working folder, one a line, sorted.
+# script's own working folder and the settings folder of the toolkit's IBus input-method module
+# (on a desktop with IBus, any GTK program makes it), one a line, sorted.
 private_files()
 {
-    find "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" -path "$work" -prune -o -print |
-        sort -u
+    find "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" \
+        \( -path "$work" -o -path "$XDG_CONFIG_HOME/ibus" \) -prune -o -print | sort -u
 }

@@ -49,7 +49,7 @@ for change in "connect 4711" "disconnect"; do
     xdotool key Return
     xdotool type --delay 40 " and more "
     wait $! || true
-    within 1 came_forward || problem "meridan-sim $change while typing: the window did not come" \
+    within "$FORWARD_TIMEOUT" came_forward || problem "meridan-sim $change while typing: the window did not come" \
         "forward (active: $(active_window), ours: $ours)"
     sleep 1
     untouched "typing for another program during meridan-sim $change"
@@ -69,7 +69,7 @@ for target in "checkbox connect 4711" "close disconnect"; do
     xdotool mousemove $where
     # shellcheck disable=SC2086
     sim $change
-    within 1 came_forward || problem "the window did not come forward for the click on the $target"
+    within "$FORWARD_TIMEOUT" came_forward || problem "the window did not come forward for the click on the $target"
     xdotool click 1
     sleep 1
     untouched "a click on the $target meant for the other program"

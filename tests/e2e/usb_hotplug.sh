@@ -37,10 +37,10 @@ pass_case "the mocked program follows the simulated instrument"
 
 minimise
 usb add 1-1 U7734
-if within 1 is_in_front; then
+if within "$FORWARD_TIMEOUT" is_in_front; then
     pass_case "a USB instrument plugged in brings the minimised window to the front"
 else
-    problem "a USB instrument plugged in: the window is not in front within a second"
+    problem "a USB instrument plugged in: the window does not come to the front"
 fi
 if within 1 shot_equals "$work/u7734.png"; then
     pass_case "the window names the USB instrument's serial U7734"

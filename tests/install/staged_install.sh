@@ -4,16 +4,24 @@
 # them all without the staging folder, what is installed passes the validators a distribution
 # runs, and the staged program runs from the staged bundle without a display.
 # Environment: ZEL_BINARY_DIR (the build), ZEL_SOURCE_DIR, ZEL_LANGUAGES (the built catalogues),
-# ZEL_VERSION, ZEL_BUNDLE_DIR (where the bundle is installed).
+# ZEL_VERSION, ZEL_BUNDLE_DIR (where the bundle is installed); ZEL_RULES_DIR (the udev rule's
+# folder) when the packaging gives one, else ZEL_UDEV_DIR (udev's folder as configured; empty
+# without udev).
+# With ZEL_INSTALLED_PACKAGE set to a Debian package's name, the same checks run on that package
+# as installed on this system (its autopkgtest), and ZEL_BINARY_DIR is not needed.
 set -euo pipefail
-: "${ZEL_BINARY_DIR:?}" "${ZEL_SOURCE_DIR:?}" "${ZEL_LANGUAGES:?}" "${ZEL_VERSION:?}"
-: "${ZEL_BUNDLE_DIR:?}"
+: "${ZEL_LANGUAGES:?}" "${ZEL_VERSION:?}" "${ZEL_BUNDLE_DIR:?}"
+package=${ZEL_INSTALLED_PACKAGE:-}
 
 source "$(dirname "$0")/lib.sh"
-stage="$work/stage dir"
-
-DESTDIR=$stage cmake --install "$ZEL_BINARY_DIR" --prefix /usr >"$work/install.log" ||
-    { cat "$work/install.log" >&2; exit 1; }
+if [ -n "$package" ]; then
+    stage=""
+else
+    : "${ZEL_BINARY_DIR:?}"
+    stage="$work/stage dir"
+    DESTDIR=$stage cmake --install "$ZEL_BINARY_DIR" --prefix /usr >"$work/install.log" ||
+        { cat "$work/install.log" >&2; exit 1; }
+fi
 
 # The bundle's folder as configured: relative to the prefix, or absolute.
 case $ZEL_BUNDLE_DIR in
@@ -23,8 +31,7 @@ esac
 plist="$stage/$bundle/Contents/Info.plist"
 id=$(sed -n '/<key>CFBundleIdentifier<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$plist")
 [[ "$id" =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9]*){2,}$ ]] || problem "bundle identifier \"$id\""
-udevdir=$(pkg-config --variable=udevdir udev 2>/dev/null || true)
-rules="${udevdir:-/usr/lib/udev}/rules.d"
+rules=${ZEL_RULES_DIR:-${ZEL_UDEV_DIR:-/usr/lib/udev}/rules.d}
 
 {
     echo "etc/xdg/autostart/zel-meridan-agent.desktop"
@@ -46,17 +53,26 @@ rules="${udevdir:-/usr/lib/udev}/rules.d"
     echo "usr/share/icons/hicolor/128x128/apps/$id.png"
     echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
 } | LC_ALL=C sort >"$work/expected"
-(cd "$stage" && find . -not -type d -printf '%P\n') | LC_ALL=C sort >"$work/installed"
+if [ -n "$package" ]; then
+    # What the packaging adds (the licence, the changelog, lintian's overrides) is not the install's.
+    dpkg -L "$package" | while IFS= read -r path; do
+        [ -d "$path" ] || [[ "$path" =~ ^/usr/share/(doc|lintian)/ ]] || echo "${path#/}"
+    done | sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort >"$work/installed"
+else
+    (cd "$stage" && find . -not -type d -printf '%P\n') | LC_ALL=C sort >"$work/installed"
+fi
 diff "$work/expected" "$work/installed" >&2 || problem "the staged files differ from the list above (< missing, > unexpected)"
 [ -d "$stage/$bundle/Contents/Resources/en" ] || problem "no English resources folder in the bundle"
 
-manifest="$ZEL_BINARY_DIR/install_manifest.txt"
-sed 's|^/||' "$manifest" | LC_ALL=C sort >"$work/manifest"
-diff "$work/expected" "$work/manifest" >&2 || problem "the manifest differs from the staged files (< missing, > unexpected)"
-grep -vq '^/' "$manifest" && problem "the manifest holds relative paths"
-# Nothing installed names the staging folder: no path inside it, no text or binary.
-if grep -rlF "$work" "$stage" >&2; then problem "installed files name the staging folder"; fi
-if grep -F "$work" "$manifest" >&2; then problem "the manifest names the staging folder"; fi
+if [ -z "$package" ]; then
+    manifest="$ZEL_BINARY_DIR/install_manifest.txt"
+    sed 's|^/||' "$manifest" | LC_ALL=C sort >"$work/manifest"
+    diff "$work/expected" "$work/manifest" >&2 || problem "the manifest differs from the staged files (< missing, > unexpected)"
+    grep -vq '^/' "$manifest" && problem "the manifest holds relative paths"
+    # Nothing installed names the staging folder: no path inside it, no text or binary.
+    if grep -rlF "$work" "$stage" >&2; then problem "installed files name the staging folder"; fi
+    if grep -F "$work" "$manifest" >&2; then problem "the manifest names the staging folder"; fi
+fi
 pass_case "every file staged once, in its place, and listed in the manifest as installed"
 
 # The entries, the metainfo and the icon all carry the bundle's identifier; the commands are named
@@ -100,22 +116,35 @@ validation=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>
 if grep -E '^[EWIP]: ' <<<"$validation" >&2; then problem "appstreamcli has remarks"; fi
 pass_case "one identifier for entry, metainfo and icon; entries and metainfo pass their validators"
 
+# A package compresses them.
+man_page() { local file="$stage/usr/share/man/man1/$1.1"; [ -f "$file" ] || file+=.gz; echo "$file"; }
 for page in zel-meridan zel-meridan-agent meridan-sim; do
-    file="$stage/usr/share/man/man1/$page.1"
-    warnings=$(groff -man -z -ww -t "$file" 2>&1)
+    file=$(man_page "$page")
+    warnings=$(zcat -f "$file" | groff -man -z -ww -t 2>&1)
     [ -z "$warnings" ] || problem "groff on $page.1: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
     [ -z "$warnings" ] || problem "man on $page.1: $warnings"
-    grep -qF "$ZEL_VERSION" "$file" || problem "$page.1 does not carry the version $ZEL_VERSION"
+    zcat -f "$file" | grep -qF "$ZEL_VERSION" || problem "$page.1 does not carry the version $ZEL_VERSION"
 done
-pass_case "the man pages format without warnings"
+# They name the files as installed, for the prefix given to the install, not the configured one.
+for named in "zel-meridan:/$bundle/" "zel-meridan-agent:/etc/xdg/autostart/zel-meridan-agent.desktop"; do
+    page=${named%%:*}
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$(man_page "$page")" 2>/dev/null |
+        grep -qF -- "${named#*:}" || problem "$page.1 does not name ${named#*:}"
+done
+pass_case "the man pages format without warnings and name the installed files"
 
 # The staged program is the staged bundle's: it reads that bundle's version (changed here), loads
 # that bundle's driver, and needs no display to answer.
-sed -i "/<key>CFBundleShortVersionString<\/key>/{n;s|<string>.*</string>|<string>9.8.7-staged</string>|}" "$plist"
+# An installed package's bundle is left as it is.
+bundle_version=$ZEL_VERSION
+if [ -z "$package" ]; then
+    bundle_version=9.8.7-staged
+    sed -i "/<key>CFBundleShortVersionString<\/key>/{n;s|<string>.*</string>|<string>$bundle_version</string>|}" "$plist"
+fi
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/zel-meridan" --version) ||
     problem "the staged zel-meridan --version failed"
-[ "$answer" = "zel-meridan 9.8.7-staged" ] || problem "the staged zel-meridan answered \"$answer\""
+[ "$answer" = "zel-meridan $bundle_version" ] || problem "the staged zel-meridan answered \"$answer\""
 # The window part, which the program loads beside the driver, finds the driver beside itself.
 driver=$(ldd "$stage/$bundle/Contents/Frameworks/libzel-meridan-gui.so" |
     sed -n 's/^[[:space:]]*libMeridan\.so => \(.*\) (0x.*/\1/p')

@@ -5,6 +5,7 @@
 #include "notifier/ShowInFuturePanel.h"
 #include "notifier/StatusMessage.h"
 #include "suite/SuiteCatalogue.h"
+#include "widgets/Fonts.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
@@ -322,12 +323,12 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
     EXPECT_EQ(content->GetShowInFuturePanel()->GetName(), "panel");
     EXPECT_EQ(content->GetHeaderControl()->GetName(), "zelStaticBitmap");
 
-    // Keyboard order follows creation: the show-in-future row, the header, the notifier.
+    // Keyboard order follows the screen: the header, the notifier, the show-in-future row.
     const wxWindowList& children = content->GetChildren();
     ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children[0], content->GetShowInFuturePanel());
-    EXPECT_EQ(children[1], content->GetHeaderControl());
-    EXPECT_EQ(children[2], notifier);
+    EXPECT_EQ(children[0], content->GetHeaderControl());
+    EXPECT_EQ(children[1], notifier);
+    EXPECT_EQ(children[2], content->GetShowInFuturePanel());
 
     // The header at the very top across the width, a 10-pixel gap, then a 6-pixel margin.
     EXPECT_EQ(content->GetHeaderControl()->GetRect(), wxRect(0, 0, 460, 90));
@@ -340,34 +341,17 @@ TEST_F(PanelsTest, Content_NamesOrderAndPlaces)
     EXPECT_EQ(notifier->GetStatusText()->GetPosition().x, 15);
     EXPECT_EQ(notifier->GetSuiteLink()->GetPosition().x, 30);
     EXPECT_LE(notifier->GetStatusText()->GetSize().GetWidth(), 410);
-    EXPECT_EQ(notifier->GetStatusText()->GetFont().GetPointSize(), 10);
+    // 10 points at the desktop's default font size of 10.
+    EXPECT_DOUBLE_EQ(notifier->GetStatusText()->GetFont().GetFractionalPointSize(),
+                     Helper::DesktopPointSize(10));
     EXPECT_EQ(notifier->GetStatusText()->GetFont().GetFaceName(), "Lucida Grande");
 }
 
 TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
 {
     NotifierPanel* notifier = MakeContent()->GetNotifierPanel();
-    EventCounter paints(notifier, wxEVT_PAINT);
-    // A new window's own paints, the window manager's activation among them, can come a good
-    // while after it is shown: wait until they stop.
-    int seen = -1;
-    while (seen != paints.GetCount())
-    {
-        seen = paints.GetCount();
-        PumpEvents(1000);
-    }
-    paints.Clear();
-
-    // The same sentence again, as the three deliveries of one change bring it.
-    const wxString shown = notifier->GetStatusText()->GetLabelText();
-    for (int i = 0; i < 3; ++i)
-        notifier->ShowStatus(ComputeStatusMessage());
-    PumpEvents(100);
-    EXPECT_EQ(0, paints.GetCount());
-    EXPECT_EQ(shown, notifier->GetStatusText()->GetLabelText());
-
-    // A new sentence is painted once. A sentence of another line count moves the controls below
-    // it, and GTK may paint the place they moved to in a frame of its own, away from the text.
+    // Paints of the sentence's place: the toolkit may paint the controls a new line count moved
+    // in a frame of their own, away from the text, and that is none of the panel's doing.
     auto painted = std::make_shared<std::vector<wxRect>>();
     notifier->Bind(wxEVT_PAINT,
                    [notifier, painted](wxPaintEvent& event)
@@ -375,17 +359,43 @@ TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
                        painted->push_back(notifier->GetUpdateRegion().GetBox());
                        event.Skip();
                    });
+    const auto sentencePaints = [&]
+    {
+        const wxRect sentence = notifier->GetStatusText()->GetRect();
+        int count = 0;
+        for (const wxRect& area : *painted)
+            count += area.Intersects(sentence) ? 1 : 0;
+        return count;
+    };
+    // A new window's own paints, the window manager's activation among them, can come a good
+    // while after it is shown, later still on a busy machine: wait for the activation, then
+    // until the paints stop.
+    WaitFor([&] { return m_frame->IsActive(); }, 5000);
+    size_t seen = 0;
+    do
+    {
+        seen = painted->size();
+        PumpEvents(500);
+    } while (seen != painted->size());
+    painted->clear();
+
+    // The same sentence again, as the three deliveries of one change bring it.
+    const wxString shown = notifier->GetStatusText()->GetLabelText();
+    for (int i = 0; i < 3; ++i)
+        notifier->ShowStatus(ComputeStatusMessage());
+    PumpEvents(100);
+    EXPECT_EQ(0, sentencePaints());
+    EXPECT_EQ(shown, notifier->GetStatusText()->GetLabelText());
+
+    // A new sentence is painted once, however long the paint takes to come.
+    painted->clear();
     RecordingDriver::Get().SetConnected(true);
     RecordingDriver::Get().SetInstrumentOption("SerialNumber", "4711");
     for (int i = 0; i < 3; ++i)
         notifier->ShowStatus(ComputeStatusMessage());
+    EXPECT_TRUE(WaitFor([&] { return sentencePaints() > 0; }, 5000));
     PumpEvents(100);
-    const wxRect sentence = notifier->GetStatusText()->GetRect();
-    int sentencePaints = 0;
-    for (const wxRect& area : *painted)
-        sentencePaints += area.Intersects(sentence) ? 1 : 0;
-    EXPECT_EQ(1, sentencePaints);
-    EXPECT_LE(paints.GetCount(), 2);
+    EXPECT_EQ(1, sentencePaints());
     EXPECT_NE(shown, notifier->GetStatusText()->GetLabelText());
     EXPECT_NE(wxNOT_FOUND, notifier->GetStatusText()->GetLabelText().Find("4711"));
 }

@@ -1,4 +1,5 @@
 #include "app/AwarenessApp.h"
+#include "app/AwarenessFrame.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
@@ -15,7 +16,6 @@
 #include <wx/checkbox.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
@@ -37,46 +37,55 @@ void ExpectLinesWithin(const wxStaticText* text, int wrap)
     }
 }
 
-// Every child lies wholly inside its panel, at no less than the size it asks for. With
-// `textOnly`, a child may give up the padding around its text, but never the text's own height.
-void ExpectChildrenInside(const wxWindow* panel, bool textOnly = false)
+// Every child lies wholly inside its panel, at no less than the size it asks for.
+void ExpectChildrenWhole(const wxWindow* panel)
 {
     const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
     for (const wxWindow* child : panel->GetChildren())
     {
+        if (!child->IsShown())
+            continue;
         SCOPED_TRACE(child->GetLabel());
         EXPECT_TRUE(inside.Contains(child->GetRect()))
             << "clipped at " << child->GetRect().GetBottom();
-        const int needed = textOnly ? child->GetTextExtent(child->GetLabel()).GetHeight()
-                                    : child->GetBestSize().GetHeight();
-        EXPECT_GE(child->GetSize().GetHeight(), needed);
+        EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
+        EXPECT_GE(child->GetSize().GetWidth(), child->GetBestSize().GetWidth());
     }
 }
 
-// The window's content at its size at the default text size, in a frame of its own, shown.
-ContentPanel* ShowContent(wxFrame*& frame)
+// The real window, which sizes itself from its content: whatever the fonts, every text is
+// whole, the sentences keep to their wrap width and both rows lie inside the window.
+void ExpectFits(const AwarenessFrame* frame)
 {
-    frame = new wxFrame(nullptr, wxID_ANY, "layout test");
-    frame->SetClientSize(460, 350);
-    auto* content = new ContentPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
-                                     wxTAB_TRAVERSAL, "panel");
-    frame->Show();
-    frame->Layout();
-    return content;
+    const ContentPanel* content = frame->GetContentPanel();
+    const NotifierPanel* notifier = content->GetNotifierPanel();
+    const ShowInFuturePanel* row = content->GetShowInFuturePanel();
+    ExpectChildrenWhole(notifier);
+    ExpectChildrenWhole(row);
+    ExpectLinesWithin(notifier->GetStatusText(), notifier->GetSentenceWrap());
+    ExpectLinesWithin(notifier->GetCallToActionText(), notifier->GetSentenceWrap());
+    ExpectLinesWithin(row->GetNotSavedText(), 410);
+    EXPECT_LT(notifier->GetRect().GetBottom(), row->GetRect().GetTop());
+    const wxSize client = frame->GetClientSize();
+    EXPECT_TRUE(wxRect(wxPoint(0, 0), client).Contains(row->GetRect()))
+        << "row ends at " << row->GetRect().GetBottom() << ", window " << client.x << "x"
+        << client.y;
+    EXPECT_GE(client.x, AwarenessFrame::GetContentSize().x);
+    EXPECT_GE(client.y, AwarenessFrame::GetContentSize().y);
+}
+
+// Laid out for what it shows now: the window fits its content.
+bool Settled(const AwarenessFrame* frame)
+{
+    return frame->IsShownOnScreen() && frame->GetClientSize() == frame->GetMinClientSize() &&
+           frame->GetContentPanel()->GetSize() == frame->GetClientSize();
 }
 
 } // namespace
 
-class TranslatedLayoutTest : public ::testing::TestWithParam<const char*>
+class TranslatedLayoutTest : public MainWindowFixture, public ::testing::WithParamInterface<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-    }
-
     TemporarySuite m_suite;
 };
 
@@ -114,23 +123,13 @@ TEST_P(TranslatedLayoutTest, EveryTextFitsTheWindowInEveryState)
             ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
         }
 
-        wxFrame* frame = nullptr;
-        ContentPanel* content = ShowContent(frame);
-        WaitFor([&] { return frame->IsShownOnScreen(); }, 2000);
-
-        NotifierPanel* notifier = content->GetNotifierPanel();
-        // With a long serial the longer translations fill the window: the link then loses a few
-        // pixels of its padding, but no text is cut.
-        ExpectChildrenInside(notifier, s.serial == longSerial);
-        ExpectChildrenInside(content->GetShowInFuturePanel());
-        ExpectLinesWithin(notifier->GetStatusText(), 410);
-        ExpectLinesWithin(notifier->GetCallToActionText(), 410);
-        const wxRect row = content->GetShowInFuturePanel()->GetRect();
-        EXPECT_LT(notifier->GetRect().GetBottom(), row.GetTop());
-        EXPECT_LE(row.GetBottom(), 350);
-
-        frame->Destroy();
-        PumpEvents(20);
+        // Only looked at: no need to wait until it takes input.
+        StartedApp().ShowMainWindow();
+        const AwarenessFrame* frame = StartedApp().GetMainWindow();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(WaitFor([&] { return Settled(frame); }, 3000));
+        ExpectFits(frame);
+        CloseMainWindow();
     }
 }
 
@@ -152,18 +151,23 @@ TEST_P(TranslatedLayoutTest, NoticeOfAClickNotSavedIsTranslatedAndFits)
     }
     ::chmod(settings.fn_str(), 0444);
 
-    wxFrame* frame = nullptr;
-    ContentPanel* content = ShowContent(frame);
-    // Placed by the window manager once it is active: only then is its place on screen known.
-    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
-    ShowInFuturePanel* panel = content->GetShowInFuturePanel();
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(WaitFor([&] { return Settled(frame); }, 3000));
+    ShowInFuturePanel* panel = frame->GetContentPanel()->GetShowInFuturePanel();
     const wxRect box = panel->GetCheckBox()->GetScreenRect();
     wxUIActionSimulator sim;
     sim.MouseMove(box.GetLeft() + 8, box.GetTop() + box.GetHeight() / 2);
     sim.MouseClick();
     const wxStaticText* notice = panel->GetNotSavedText();
     EXPECT_TRUE(WaitFor([&] { return notice->IsShown(); }));
-    PumpEvents(20);
+    // The notice lays the window out again, to fit it.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return Settled(frame) &&
+                   wxRect(wxPoint(0, 0), panel->GetClientSize()).Contains(notice->GetRect());
+        }));
 
     const wxString english = "Your choice was not saved: the settings file is read-only.";
     wxString said = notice->GetLabel();
@@ -172,14 +176,9 @@ TEST_P(TranslatedLayoutTest, NoticeOfAClickNotSavedIsTranslatedAndFits)
         EXPECT_NE(said, english);
     else
         EXPECT_EQ(said, english);
-    ExpectChildrenInside(panel);
-    ExpectChildrenInside(content->GetNotifierPanel(), true);
-    ExpectLinesWithin(notice, 410);
-    EXPECT_LT(content->GetNotifierPanel()->GetRect().GetBottom(), panel->GetRect().GetTop());
-    EXPECT_LE(panel->GetRect().GetBottom(), 350);
+    ExpectFits(frame);
 
-    frame->Destroy();
-    PumpEvents(20);
+    CloseMainWindow();
     ::chmod(settings.fn_str(), 0644);
     wxRemoveFile(settings);
 }

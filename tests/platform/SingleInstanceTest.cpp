@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,12 @@ TEST(SingleInstance, SecondStartBringsTheFirstForwardAndEnds)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
     ASSERT_TRUE(watch.IsWatching());
 
     for (int start = 1; start <= 2; ++start)
@@ -127,6 +133,35 @@ TEST(SingleInstance, SecondStartBringsTheFirstForwardAndEnds)
         EXPECT_EQ(shown, start);
     }
     EXPECT_TRUE(first.IsPrimary());
+}
+
+TEST(SingleInstance, SecondStartToldNotShownTakesOverOnceTheLockGoes)
+{
+    TestFolder folder;
+    SingleInstance first(Utf8(folder.Path()), ":5");
+    ASSERT_EQ(first.Start(), Claim::Primary);
+    int refused = 0;
+    std::unique_ptr<Platform::InstanceRequestWatch> watch;
+    watch = std::make_unique<Platform::InstanceRequestWatch>(first,
+                                                             [&]
+                                                             {
+                                                                 // As a primary that is closing:
+                                                                 // its window is gone, its lock
+                                                                 // goes a moment later.
+                                                                 if (++refused == 2)
+                                                                 {
+                                                                     wxTheApp->CallAfter(
+                                                                         [&]
+                                                                         {
+                                                                             watch.reset();
+                                                                             first.Release();
+                                                                         });
+                                                                 }
+                                                                 return false;
+                                                             });
+    EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Primary));
+    EXPECT_GE(refused, 2);
+    EXPECT_FALSE(first.IsPrimary());
 }
 
 TEST(SingleInstance, HolderThatDoesNotAnswerIsNotJoinedByASecondWindow)
@@ -151,7 +186,7 @@ TEST(SingleInstance, OneInstancePerDisplay)
         {":0", ":0", true},         {":0", ":0.1", true},       {":0", ":1", false},
         {":0", "other:0", false},   {"wayland-0", ":0", false}, {"a/b", "a_b", false},
         {":781", "unix:781", true}, {"unix:0.1", ":0", true},   {"unix:0", "unix:1", false},
-        {"unix:0", "unix", false},
+        {"unix:0", "unix", false},  {":0417", ":417", true},    {"unix/:417", ":417", true},
     };
     for (const Pair& pair : pairs)
     {
@@ -165,6 +200,41 @@ TEST(SingleInstance, OneInstancePerDisplay)
         EXPECT_EQ(Exists(second.GetLockPath()), true);
         EXPECT_EQ(second.GetLockPath().find(folder.Path().utf8_str().data()), 0u);
     }
+}
+
+TEST(SingleInstance, DisplayNamesAreReadAsTheXLibraryReadsThem)
+{
+    // Each spelling beside ":417", the local X server 417, screen 0.
+    const struct
+    {
+        const char* name;
+        bool same;
+    } spellings[] = {
+        {":417", true},           {":0417", true},      {":00417", true},
+        {":+417", true},          {":417.0", true},     {":417.3", true},
+        {"unix:417", true},       {"unix/:417", true},  {"unix/unix:417", true},
+        {"unix/host:417", true},  {"unix:417.1", true}, {":4170", false},
+        {":41", false},           {"host:417", false},  {"tcp/host:417", false},
+        {"localhost:417", false}, {":417x", false},     {":417.", false},
+        {":417.1x", false},       {":", false},         {"417", false},
+        {"wayland-417", false},   {"", false},
+    };
+    const std::string folder = "/run/user/1000";
+    const std::string local = SingleInstance(folder, ":417").GetLockPath();
+    for (const auto& spelling : spellings)
+    {
+        SCOPED_TRACE(spelling.name);
+        EXPECT_EQ(SingleInstance(folder, spelling.name).GetLockPath() == local, spelling.same)
+            << SingleInstance(folder, spelling.name).GetLockPath();
+    }
+    // Over the network the host tells servers apart, not the protocol; a name the library would
+    // refuse keeps its own spelling.
+    EXPECT_EQ(SingleInstance(folder, "tcp/host:4").GetLockPath(),
+              SingleInstance(folder, "host:04").GetLockPath());
+    EXPECT_NE(SingleInstance(folder, "host:4").GetLockPath(),
+              SingleInstance(folder, "other:4").GetLockPath());
+    EXPECT_NE(SingleInstance(folder, ":4x").GetLockPath(),
+              SingleInstance(folder, ":4y").GetLockPath());
 }
 
 TEST(SingleInstance, ProgramThatCrashedBlocksNoStart)
@@ -242,42 +312,117 @@ TEST(SingleInstance, UsesTheRuntimeFolderOnlyWhenPrivate)
     ::chmod(runtime.Path().c_str(), 0700);
 }
 
-TEST(SingleInstance, AnythingButAFileAtTheLockPathIsRefusedWithoutWaiting)
+namespace
 {
-    const char* const kinds[] = {"fifo", "folder", "link", "socket"};
-    for (const char* kind : kinds)
+
+// Something that is no regular file, made at `path` as a user could: its identity, to find it
+// again where it was moved.
+struct Planted
+{
+    dev_t device;
+    ino_t inode;
+};
+
+Planted PlantAt(const std::string& kind, const std::string& path, const TestFolder& folder)
+{
+    if (kind == "fifo")
+    {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    else if (kind == "folder")
+    {
+        EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+    }
+    else if (kind == "link")
+    {
+        WriteBytes(folder.Sub("target"), "kept", 0600);
+        EXPECT_EQ(::symlink(Utf8(folder.Sub("target")).c_str(), path.c_str()), 0);
+    }
+    else
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address;
+        std::memset(&address, 0, sizeof address);
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    struct stat info;
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0);
+    return {info.st_dev, info.st_ino};
+}
+
+// The lock path names a regular file again, and what was planted is beside it, untouched.
+void ExpectMovedAside(const std::string& kind, const std::string& lock, const Planted& planted,
+                      const TestFolder& folder)
+{
+    struct stat now, aside;
+    ASSERT_EQ(::lstat(lock.c_str(), &now), 0);
+    EXPECT_TRUE(S_ISREG(now.st_mode));
+    ASSERT_EQ(::lstat((lock + ".aside").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_dev, planted.device);
+    EXPECT_EQ(aside.st_ino, planted.inode);
+    if (kind == "link")
+    {
+        EXPECT_EQ(ReadBytes(folder.Sub("target")), "kept");
+    }
+}
+
+const char* const NotAFile[] = {"fifo", "folder", "link", "socket"};
+
+} // namespace
+
+TEST(SingleInstance, AnythingButAFileAtTheLockPathIsMovedAsideByTheNextStart)
+{
+    for (const char* kind : NotAFile)
     {
         SCOPED_TRACE(kind);
         TestFolder folder;
-        SingleInstance probe(Utf8(folder.Path()), ":5");
-        const std::string lock = probe.GetLockPath();
-        if (std::strcmp(kind, "fifo") == 0)
-            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
-        else if (std::strcmp(kind, "folder") == 0)
-            ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0);
-        else if (std::strcmp(kind, "link") == 0)
-        {
-            WriteBytes(folder.Sub("target"), "", 0600);
-            ASSERT_EQ(::symlink(Utf8(folder.Sub("target")).c_str(), lock.c_str()), 0);
-        }
-        else
-        {
-            SingleInstance other(Utf8(folder.Path()), ":6");
-            ASSERT_EQ(other.Start(), Claim::Primary);
-            ASSERT_EQ(::rename(other.GetSocketPath().c_str(), lock.c_str()), 0);
-        }
-        // What the login agent asks, and what a start does.
+        const std::string lock = SingleInstance(Utf8(folder.Path()), ":5").GetLockPath();
+        const Planted planted = PlantAt(kind, lock, folder);
+        // What the login agent asks: answered at once, and nothing is moved by the question.
         EXPECT_EQ(
             WithinMs(3000,
                      [&] { return SingleInstance(Utf8(folder.Path()), ":5").IsClaimed() ? 1 : 0; }),
             0);
-        EXPECT_EQ(WithinMs(3000,
-                           [&]
-                           {
-                               SingleInstance start(Utf8(folder.Path()), ":5");
-                               return static_cast<int>(start.Start(200));
-                           }),
-                  static_cast<int>(Claim::Unavailable));
+        struct stat still;
+        ASSERT_EQ(::lstat(lock.c_str(), &still), 0);
+        EXPECT_EQ(still.st_ino, planted.inode);
+
+        SingleInstance first(Utf8(folder.Path()), ":5");
+        EXPECT_EQ(WithinMs(3000, [&] { return static_cast<int>(first.Start(200)); }),
+                  static_cast<int>(Claim::Primary));
+        ASSERT_EQ(first.Start(200), Claim::Primary);
+        ExpectMovedAside(kind, lock, planted, folder);
+        // One window after two starts.
+        Platform::InstanceRequestWatch watch(first, [] { return true; });
+        EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Forwarded));
+    }
+}
+
+TEST(SingleInstance, HolderMovesAsideWhatReplacedItsLockFile)
+{
+    for (const char* kind : NotAFile)
+    {
+        SCOPED_TRACE(kind);
+        TestFolder folder;
+        SingleInstance first(Utf8(folder.Path()), ":5");
+        ASSERT_EQ(first.Start(), Claim::Primary);
+        Platform::InstanceRequestWatch watch(first, [] { return true; });
+        // No event is handled in between: the holder sees the removal and the new object at
+        // once.
+        ASSERT_EQ(::unlink(first.GetLockPath().c_str()), 0);
+        const Planted planted = PlantAt(kind, first.GetLockPath(), folder);
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                struct stat info;
+                return ::lstat(first.GetLockPath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            }));
+        ExpectMovedAside(kind, first.GetLockPath(), planted, folder);
+        EXPECT_TRUE(SingleInstance(Utf8(folder.Path()), ":5").IsClaimed());
+        EXPECT_EQ(SecondStartInChild(Utf8(folder.Path())), static_cast<int>(Claim::Forwarded));
     }
 }
 
@@ -287,7 +432,12 @@ TEST(SingleInstance, SilentClientsDelayNeitherASecondStartNorTheMainLoop)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
 
     std::vector<int> silent;
     for (int i = 0; i < 100; ++i)
@@ -346,7 +496,7 @@ TEST(SingleInstance, FolderTooLongForASocketAddressStillGuards)
     ASSERT_GT(first.GetSocketPath().size(), sizeof(sockaddr_un{}.sun_path));
     ASSERT_EQ(first.Start(), Claim::Primary);
     EXPECT_TRUE(Exists(first.GetSocketPath()));
-    Platform::InstanceRequestWatch watch(first, [] {});
+    Platform::InstanceRequestWatch watch(first, [] { return true; });
     EXPECT_EQ(SecondStartInChild(Utf8(deep)), static_cast<int>(Claim::Forwarded));
 }
 
@@ -356,7 +506,12 @@ TEST(SingleInstance, HolderMakesItsRemovedFilesAgain)
     SingleInstance first(Utf8(folder.Path()), ":5");
     ASSERT_EQ(first.Start(), Claim::Primary);
     int shown = 0;
-    Platform::InstanceRequestWatch watch(first, [&] { ++shown; });
+    Platform::InstanceRequestWatch watch(first,
+                                         [&]
+                                         {
+                                             ++shown;
+                                             return true;
+                                         });
 
     // As a cleaner of old files would: both gone at once.
     ASSERT_EQ(::unlink(first.GetSocketPath().c_str()), 0);

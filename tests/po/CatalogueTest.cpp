@@ -158,6 +158,25 @@ TEST_F(Catalogues, TranslateEveryTextOfTheTemplate)
     }
 }
 
+// A catalogue in another script that keeps a sentence as English has left it untranslated; only
+// the product's name and its copyright line stay as they are.
+TEST_F(Catalogues, InOtherScriptsLeaveOnlyNamesInEnglish)
+{
+    const std::set<std::string> names = {"ZEL Meridan", "Copyright 2026 Morvane Inc."};
+    for (const char* code : {"ja", "ko", "ru", "zh_CN", "zh_TW"})
+    {
+        const auto found = s_catalogues.find(code);
+        ASSERT_NE(found, s_catalogues.end()) << code;
+        for (const PoEntry& entry : found->second)
+        {
+            if (entry.id.empty() || names.count(entry.id))
+                continue;
+            for (const std::string& text : entry.strings)
+                EXPECT_NE(text, entry.id) << code << ".po keeps " << Quoted(entry) << " in English";
+        }
+    }
+}
+
 TEST_F(Catalogues, KeepThePlaceholdersOfEachText)
 {
     for (const auto& [code, entries] : s_catalogues)

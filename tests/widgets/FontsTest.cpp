@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/settings.h>
+
 using Helper::MakeFont;
 
 TEST(MakeFont, AsksForLucidaGrandeUprightAndPlain)
@@ -39,4 +41,19 @@ TEST(MakeFont, WeightOnlyFormIsTenPoints)
     EXPECT_EQ(bold.GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(bold.GetFaceName(), "Lucida Grande");
     EXPECT_EQ(MakeFont(wxFONTWEIGHT_NORMAL).GetWeight(), wxFONTWEIGHT_NORMAL);
+}
+
+// The desktop's default font is what the toolkit's default GUI font says; a size given for its
+// default of 10 points grows and shrinks with it.
+TEST(MakeFont, DesktopFontFollowsTheDesktopsDefaultSize)
+{
+    const double desktop =
+        wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
+    ASSERT_GT(desktop, 0);
+    EXPECT_DOUBLE_EQ(Helper::DesktopPointSize(10), desktop);
+    EXPECT_DOUBLE_EQ(Helper::DesktopPointSize(12), 1.2 * desktop);
+    const wxFont font = Helper::MakeDesktopFont(12, wxFONTWEIGHT_BOLD);
+    EXPECT_DOUBLE_EQ(font.GetFractionalPointSize(), 1.2 * desktop);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(font.GetFaceName(), "Lucida Grande");
 }
