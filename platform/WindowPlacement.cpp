@@ -275,9 +275,9 @@ wxRect UserWorkArea()
 bool CentreWhenMapped(wxTopLevelWindow& window, const wxRect& area)
 {
     GtkWindow* gtkWindow = GtkWindowOf(window);
-    GtkWidget* widget = GTK_WIDGET(gtkWindow);
-    if (!gtkWindow || gtk_widget_get_mapped(widget))
+    if (!gtkWindow || gtk_widget_get_mapped(GTK_WIDGET(gtkWindow)))
         return false;
+    GtkWidget* widget = GTK_WIDGET(gtkWindow);
     auto* waiting =
         static_cast<PendingCentre*>(g_object_get_data(G_OBJECT(widget), PendingCentreKey));
     auto* centre = new PendingCentre;
