@@ -2,6 +2,7 @@
 
 #include "driver/MeridanDriver.h"
 #include "platform/ProcessStart.h"
+#include "platform/TerminalText.h"
 #include "settings/NotifierSettings.h"
 
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace
 
 void SayDriverLine(const char* line)
 {
-    std::fprintf(stderr, "zel-meridan-agent: driver: %s\n", line);
+    std::fputs(SystemHost::DriverLine(line).c_str(), stderr);
 }
 
 } // namespace
@@ -66,6 +67,13 @@ void SystemHost::Log(const std::string& line)
 {
     if (m_verbose)
         std::fprintf(stderr, "zel-meridan-agent: %s\n", line.c_str());
+}
+
+std::string SystemHost::DriverLine(const char* line)
+{
+    // The driver's lines carry what a device says of itself (its vendor and product strings):
+    // a device must not be able to write escape sequences to the terminal or forge a line.
+    return "zel-meridan-agent: driver: " + Platform::EscapeControls(line) + "\n";
 }
 
 std::string SystemHost::NotifierBesideThisProgram()

@@ -12,8 +12,9 @@ class SystemHost : public AgentHost
 {
 public:
     // `notifier`: the full path of the notifier's executable. With `verbose`, Log writes each
-    // line to standard error, and so does the driver with what it finds (udev, USB devices);
-    // otherwise nothing is written.
+    // line to standard error, and so does the driver with what it finds (udev, USB devices), as
+    // DriverLine gives it; otherwise nothing is written. A write that fails (a reader gone)
+    // loses the line and nothing else.
     SystemHost(std::string notifier, bool verbose);
 
     bool ShowInFuture() override;
@@ -25,6 +26,10 @@ public:
     bool IsInstrumentConnected() override;
     long long NowMs() override;
     void Log(const std::string& line) override;
+
+    // The driver's `line` as the agent prints it, with a newline: its control characters
+    // escaped (Platform::EscapeControls), since it holds what USB devices say of themselves.
+    static std::string DriverLine(const char* line);
 
     // The notifier beside the running executable (both live in the bundle's Contents/MacOS);
     // empty when this executable's own path cannot be found.

@@ -30,6 +30,35 @@ const char* const UsageText =
     "  --help     show this help\n"
     "  --version  show the version\n";
 
+sigset_t HandledSignals()
+{
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    // The end of the session may send it.
+    sigaddset(&handled, SIGHUP);
+    sigaddset(&handled, SIGCHLD);
+    return handled;
+}
+
+bool g_signalsSetEarly = false;
+
+// Run by the loader before any library's initialisers, so that a signal sent while the agent is
+// still starting waits for the descriptor instead of ending it, and before the driver starts its
+// thread, which inherits the mask. A reader of --verbose that has gone away
+// ("... 2>&1 | head -1") must not end the agent either: a write to it fails, and the line is lost.
+// The notifier gets its signals back to their defaults (Platform::StartProcess).
+void SetSignalsEarly(int, char**, char**)
+{
+    const sigset_t handled = HandledSignals();
+    g_signalsSetEarly =
+        ::sigprocmask(SIG_BLOCK, &handled, nullptr) == 0 && ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}
+
+__attribute__((section(".preinit_array"),
+               used)) void (*const SetSignalsEarlyEntry)(int, char**, char**) = SetSignalsEarly;
+
 void ReapChildren(Agent& agent)
 {
     int status = 0;
@@ -94,17 +123,9 @@ int main(int argc, char** argv)
         }
     }
 
-    // Blocked before the driver starts its thread, which inherits the mask: the signals then
-    // reach only the descriptor.
-    sigset_t handled;
-    sigemptyset(&handled);
-    sigaddset(&handled, SIGTERM);
-    sigaddset(&handled, SIGINT);
-    // The end of the session may send it.
-    sigaddset(&handled, SIGHUP);
-    sigaddset(&handled, SIGCHLD);
-    if (::sigprocmask(SIG_BLOCK, &handled, nullptr) != 0)
+    if (!g_signalsSetEarly)
         return 1;
+    const sigset_t handled = HandledSignals();
     const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals < 0)
         return 1;

@@ -8,7 +8,8 @@
 namespace
 {
 
-const char* const FallbackVersion = "1.1.0.01";
+// The build's own version: a bundle whose list cannot be read is still this build.
+const char* const FallbackVersion = ZEL_VERSION;
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-// The bundle's short version string, or "1.1.0.01" when the bundle, its list, the key or a text
-// value is missing.
+// The bundle's short version string, or the build's own version (ZEL_VERSION) when the bundle,
+// its list, the key or a text value is missing.
 wxString GetBundleVersion(const wxString& bundlePath);
 
 // The seven lines of the box: two empty lines (room at the top), the fixed product name, the

@@ -12,6 +12,7 @@
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 #include "resources/AppResources.h"
+#include "settings/NotifierSettings.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -39,7 +40,7 @@ wxEND_EVENT_TABLE()
 
 AwarenessApp::AwarenessApp()
     : m_refreshTimer(nullptr), m_device(nullptr), m_checkPending(true), m_mainWindow(nullptr),
-      m_suiteLocations(DefaultSuiteLocations())
+      m_suiteLocations(DefaultSuiteLocations()), m_busyPeriod(Platform::DefaultBusyPeriod)
 {
 }
 
@@ -117,11 +118,18 @@ void AwarenessApp::OnIdle(wxIdleEvent& event)
 
 void AwarenessApp::OnInstrumentConnection(zelMeridanConnectionEvent& event)
 {
+    // Taken before anyone looks at the instrument: a change from here on queues its own event.
+    if (m_device && event.GetEventObject() == this)
+        event.SetConnected(m_device->TakeConnection());
     Platform::Verbose("instrument %s", event.IsConnected() ? "connected" : "disconnected");
     UpdateInstrumentStatus();
+    AwarenessDevice::ForwardToNotifier(event);
 }
 
-void AwarenessApp::OnInstrumentButton(zelMeridanButtonEvent&) {}
+void AwarenessApp::OnInstrumentButton(zelMeridanButtonEvent& event)
+{
+    AwarenessDevice::ForwardToNotifier(event);
+}
 
 void AwarenessApp::UpdateInstrumentStatus()
 {
@@ -150,15 +158,14 @@ void AwarenessApp::ShowMainWindow()
         m_mainWindow->Centre(wxBOTH);
         SetTopWindow(m_mainWindow);
     }
-    if (m_mainWindow->IsIconized())
-        m_mainWindow->Iconize(false);
     if (!m_inputFilter)
         m_inputFilter = std::make_unique<ForwardInputFilter>();
     m_inputFilter->Arm(m_mainWindow);
-    // Raise() alone asks with the program's last user time, which managers that compare it with
-    // the focused window's refuse.
+    // Restored by presenting: restoring it first would hand it the keyboard under some managers
+    // even when the user is busy elsewhere. Raise() alone asks with the program's last user time,
+    // which managers that compare it with the focused window's refuse.
     Platform::Verbose("%s the window and bringing it forward", made ? "made" : "refreshed");
-    Platform::PresentWindow(*m_mainWindow);
+    Platform::PresentWindow(*m_mainWindow, m_busyPeriod);
 }
 
 bool AwarenessApp::IsInputGuarded() const
@@ -223,6 +230,16 @@ bool AwarenessApp::GetSerialNumber(wxString& serial) const
 bool AwarenessApp::FindInstalledSuite(wxString& path) const
 {
     return ::FindInstalledSuite(path, m_suiteLocations);
+}
+
+bool AwarenessApp::GetShowInFuture() const
+{
+    return NotifierSettings::GetShowInFuture();
+}
+
+bool AwarenessApp::SetShowInFuture(bool show, SettingsFile::Failure* why)
+{
+    return NotifierSettings::SetShowInFuture(show, why);
 }
 
 void AwarenessApp::OnTimerUpdate(zelTimerUpdateEvent&)

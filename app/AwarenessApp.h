@@ -4,11 +4,13 @@
 // a member says otherwise.
 #pragma once
 
+#include "notifier/NotifierHost.h"
 #include "suite/Language.h"
 #include "suite/SuiteCatalogue.h"
 
 #include <wx/app.h>
 
+#include <chrono>
 #include <memory>
 
 namespace Platform
@@ -27,7 +29,8 @@ class zelMeridanButtonEvent;
 class zelMeridanConnectionEvent;
 class zelTimerUpdateEvent;
 
-class AwarenessApp : public wxApp
+// The notifier's host: its panels reach the operations below through NotifierHost.
+class AwarenessApp : public wxApp, public NotifierHost
 {
 public:
     AwarenessApp();
@@ -44,19 +47,28 @@ public:
 
     // Refreshes and restores, raises and shows the main window, creating it on first use; does
     // nothing while a dismissed main window is being destroyed, since the program is ending.
-    // The window came forward by itself: for a moment it turns away keys and clicks, which were
-    // meant for another program.
+    // The window came forward by itself: it takes the keyboard only from a user who has been idle
+    // for a moment (Platform::PresentWindow), and for a moment it turns away keys and clicks,
+    // which were meant for another program.
     void ShowMainWindow();
+
+    // How long after their last input the user counts as busy when the window comes forward;
+    // zero: never. Tests that are not about it use zero, for the input they simulate.
+    void SetBusyPeriod(std::chrono::milliseconds period) { m_busyPeriod = period; }
 
     // Whether the main window is turning keys and clicks away right now.
     bool IsInputGuarded() const;
 
     // The serial number of the connected instrument; false, leaving `serial` alone, when none is
     // connected. Any thread.
-    bool GetSerialNumber(wxString& serial) const;
+    bool GetSerialNumber(wxString& serial) const override;
 
     // The first install location of the suite that exists as a folder. Any thread.
-    bool FindInstalledSuite(wxString& path) const;
+    bool FindInstalledSuite(wxString& path) const override;
+
+    // The notifier's setting, in its settings file.
+    bool GetShowInFuture() const override;
+    bool SetShowInFuture(bool show, SettingsFile::Failure* why) override;
 
     // Where FindInstalledSuite looks; tests point it at a temporary folder.
     void SetSuiteLocations(const SuiteLocations& locations) { m_suiteLocations = locations; }
@@ -95,6 +107,7 @@ private:
     bool m_checkPending;          // until the first instrument check has run
     AwarenessFrame* m_mainWindow; // not owned: a top-level window of the toolkit
     SuiteLocations m_suiteLocations;
+    std::chrono::milliseconds m_busyPeriod;
 
     // A dismissed main window until its destructor runs; not owned.
     AwarenessFrame* m_closingWindow = nullptr;

@@ -6,8 +6,6 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
-#include <memory>
-
 namespace
 {
 
@@ -15,10 +13,7 @@ const char* const NotifierPanelName = "FirstPanel";
 
 } // namespace
 
-AwarenessDevice::AwarenessDevice(wxEvtHandler* target)
-    : m_target(target), m_connection(std::make_shared<ConnectionDelivery>())
-{
-}
+AwarenessDevice::AwarenessDevice(wxEvtHandler* target) : m_target(target) {}
 
 AwarenessDevice::~AwarenessDevice()
 {
@@ -37,43 +32,31 @@ void AwarenessDevice::OnDisconnected()
 
 void AwarenessDevice::OnButton()
 {
-    std::shared_ptr<wxEvent> event(new zelMeridanButtonEvent(0, zelEVT_MERIDAN_BUTTON, true));
-    wxEvtHandler* target = m_target;
-    target->CallAfter([target, event] { Deliver(target, *event); });
+    zelMeridanButtonEvent event(0, zelEVT_MERIDAN_BUTTON, true);
+    event.SetEventObject(m_target);
+    m_target->AddPendingEvent(event);
 }
 
 void AwarenessDevice::DeliverConnection(bool connected)
 {
-    m_connection->connected = connected;
-    if (m_connection->pending.exchange(true))
+    m_connected = connected;
+    if (m_pending.exchange(true))
         return;
-    std::shared_ptr<ConnectionDelivery> delivery = m_connection;
-    wxEvtHandler* target = m_target;
-    target->CallAfter(
-        [target, delivery]
-        {
-            // Cleared before the receivers look at the instrument: a change after this point
-            // queues a delivery of its own.
-            delivery->pending = false;
-            const zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION,
-                                                  delivery->connected);
-            Deliver(target, event);
-        });
+    zelMeridanConnectionEvent event(0, zelEVT_MERIDAN_CONNECTION, connected);
+    event.SetEventObject(m_target);
+    m_target->AddPendingEvent(event);
 }
 
-void AwarenessDevice::Deliver(wxEvtHandler* target, const wxEvent& event)
+bool AwarenessDevice::TakeConnection()
 {
-    std::unique_ptr<wxEvent> own(event.Clone());
-    own->SetEventObject(target);
-    target->AddPendingEvent(*own);
+    m_pending = false;
+    return m_connected;
+}
 
-    // The window tree belongs to the main thread, so the panel is looked up there, queued behind
-    // the target's own copy so that the target always handles the event first.
-    std::shared_ptr<wxEvent> copy(own.release());
-    target->CallAfter(
-        [copy]
-        {
-            if (wxWindow* panel = wxWindow::FindWindowByName(NotifierPanelName))
-                panel->GetEventHandler()->AddPendingEvent(*copy);
-        });
+void AwarenessDevice::ForwardToNotifier(const wxEvent& event)
+{
+    // The window tree belongs to the main thread, so the panel is looked up here, once the
+    // target has handled its own copy.
+    if (wxWindow* panel = wxWindow::FindWindowByName(NotifierPanelName))
+        panel->GetEventHandler()->AddPendingEvent(event);
 }

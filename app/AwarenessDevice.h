@@ -1,18 +1,18 @@
 // The application's instrument service: delivers connection and button notifications as events
-// to the application object and then to the notifier panel (the window named "FirstPanel").
-// The hooks run on notification workers; they only post.
+// to its target, the application object, which hands a copy on to the notifier panel (the window
+// named "FirstPanel") once it has handled its own (ForwardToNotifier). The hooks run on
+// notification workers; they only post.
 //
-// Connection changes are coalesced: while one connection delivery is queued and not yet handed
-// to the target, later changes queue none; the queued one carries the latest change and, as both
-// receivers re-check the instrument when they handle it, shows the state after all of them. So a
-// storm of changes costs the main thread one check at a time, never a backlog. Every button
-// press is delivered.
+// Connection changes are coalesced: while one connection event is queued and its receiver has
+// not yet taken it (TakeConnection), later changes queue none; as both receivers re-check the
+// instrument when they handle it, the one queued shows the state after all of them. So a storm of
+// changes costs the main thread one check at a time, never a backlog. Every button press is
+// delivered.
 #pragma once
 
 #include "instrument/MeridanDevice.h"
 
 #include <atomic>
-#include <memory>
 
 class wxEvent;
 class wxEvtHandler;
@@ -29,18 +29,17 @@ public:
     void OnDisconnected() override;
     void OnButton() override;
 
+    // Main thread, by the target as it begins to handle a connection event: the latest change
+    // reported; a change from now on queues an event of its own.
+    bool TakeConnection();
+
+    // Main thread: posts a copy of `event` to the notifier panel, if there is one.
+    static void ForwardToNotifier(const wxEvent& event);
+
 private:
-    // Shared with the queued delivery, which may run after the device is gone.
-    struct ConnectionDelivery
-    {
-        std::atomic<bool> pending{false};   // a delivery is queued and has not started
-        std::atomic<bool> connected{false}; // the latest change
-    };
-
     void DeliverConnection(bool connected);
-    // Main thread: posts to the target and, behind it, a copy to the notifier panel.
-    static void Deliver(wxEvtHandler* target, const wxEvent& event);
 
-    wxEvtHandler* m_target; // not owned
-    std::shared_ptr<ConnectionDelivery> m_connection;
+    wxEvtHandler* m_target;               // not owned
+    std::atomic<bool> m_pending{false};   // a connection event is queued and not yet taken
+    std::atomic<bool> m_connected{false}; // the latest change
 };

@@ -3,9 +3,10 @@
 #include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
 #include "app/FramePlacement.h"
-#include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
+#include "notifier/ShowInFuturePanel.h"
+#include "notifier/WindowIds.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
@@ -82,8 +83,8 @@ void AwarenessFrame::CreateContent()
 {
     SetMaxClientSize(GetContentSize());
     SetMinClientSize(GetContentSize());
-    m_contentPanel =
-        new ContentPanel(this, wxID_ANY, wxPoint(0, 0), GetContentSize(), wxTAB_TRAVERSAL, "panel");
+    m_contentPanel = new ContentPanel(this, *m_app, wxID_ANY, wxPoint(0, 0), GetContentSize(),
+                                      wxTAB_TRAVERSAL, "panel");
     SetBackgroundColour(wxNullColour);
     Layout();
     Refresh(true);
@@ -122,6 +123,7 @@ void AwarenessFrame::RefreshStatus()
     if (!m_contentPanel)
         return;
     m_contentPanel->RefreshStatus();
+    m_contentPanel->GetShowInFuturePanel()->ReadSetting();
     // An active window gets no activation when it is brought forward.
     if (IsActive())
         PresentStatus();
@@ -141,6 +143,9 @@ void AwarenessFrame::OnActivate(wxActivateEvent& event)
     // focus back to the control that last had it.
     if (event.GetActive())
         CallAfter(&AwarenessFrame::PresentStatus);
+    // The user's window on another display may have changed the choice since.
+    if (event.GetActive() && m_contentPanel)
+        m_contentPanel->GetShowInFuturePanel()->ReadSetting();
     event.Skip();
 }
 
@@ -166,12 +171,34 @@ void AwarenessFrame::OnCloseWindow(wxCloseEvent&)
 
 void AwarenessFrame::OnSuiteLink(wxHyperlinkEvent&)
 {
+    // A link that opened nothing keeps the window, which says why under it: closing would leave
+    // the user with nothing and no word.
+    wxString problem;
     wxString suitePath;
     if (m_app && m_app->FindInstalledSuite(suitePath))
-        OpenApplication(suitePath);
+    {
+        if (!OpenApplication(suitePath))
+            // TRANSLATORS: shown under the Launch link when the installed suite could not be
+            // started (a damaged or half-finished install); the window stays open.
+            problem = _("Ondrel Chromaset could not be started. Installing it again may help.");
+    }
     else
-        OpenURL(SuiteProductPageUrl());
-    HideAndClose();
+    {
+        const wxString page = SuiteProductPageUrl();
+        // Said in the window in the user's language, rather than in an error box that the
+        // window, above all others, may hide.
+        if (!TryOpenURL(page))
+        {
+            // TRANSLATORS: shown under the Download link when no web browser could be started;
+            // %s is the address of the product page, for the user to open by hand.
+            const wxString format = _("No web browser could be started. The page is at %s");
+            problem = wxString::Format(format, page);
+        }
+    }
+    if (problem.empty())
+        HideAndClose();
+    else if (m_contentPanel)
+        m_contentPanel->GetNotifierPanel()->ShowLinkProblem(problem);
 }
 
 void AwarenessFrame::OnCloseButton(wxCommandEvent&)

@@ -2,6 +2,7 @@
 
 #include "app/AboutBox.h"
 #include "platform/BundleInfo.h"
+#include "platform/TerminalText.h"
 
 #include <cstring>
 #include <iostream>
@@ -42,7 +43,8 @@ int AnswerCommandLine(int argc, const char* const* argv, std::ostream& out, std:
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {
-        out << "zel-meridan " << version().utf8_str().data() << std::endl;
+        // The version comes from the bundle's list, which anyone may have written.
+        out << "zel-meridan " << Platform::EscapeControls(version().utf8_str().data()) << std::endl;
         return out ? 0 : 1;
     }
     // After a known option, the argument that came with it is the one not expected.

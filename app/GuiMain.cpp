@@ -3,10 +3,12 @@
 #include "app/AssertHandler.h"
 #include "app/AwarenessApp.h"
 #include "app/CommandLine.h"
+#include "driver/MeridanDriver.h"
 #include "platform/SingleInstance.h"
 #include "platform/VerboseLog.h"
 #include "platform/WindowPresenter.h"
 
+#include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/module.h>
@@ -105,10 +107,17 @@ int ZelMeridanRunGui(int argc, char** argv, const GuiStart* start)
     InstallAssertHandler();
     g_start = start;
     Platform::SetVerbose(start && start->verbose);
+    // Starts the driver, which looks at USB on a thread of its own while the toolkit starts, so
+    // that the first frame can show an instrument found there. No handler yet: the instrument
+    // service registers its own once built.
+    I1_RegisterDeviceMessageHandler(nullptr);
     int status = StartToolkit(argc, argv);
     if (status == 0)
     {
-        status = wxEntry(argc, argv);
+        // The wide arguments the toolkit made when it started: the narrow overload would convert
+        // them again and lose the first copy.
+        wxChar** arguments = wxTheApp->argv;
+        status = wxEntry(argc, arguments);
         wxUninitialize();
     }
     g_start = nullptr;

@@ -23,10 +23,21 @@
 //       The agent running, RUNS rounds of a plug-in to the first pixels of the window the agent
 //       starts, each beside a start of PROGRAM by exec: "agent n median p90 p99" and
 //       "ratio agent exec ..." for the per-round ratio.
-//   ScreenProbe latency sim CHANGES MERIDAN_SIM PROGRAM [ARG...]
-//   ScreenProbe latency usb CHANGES PROGRAM [ARG...]     (with umockdev)
-//       CHANGES connections and disconnections with random pauses of 50-400 ms between them;
-//       prints "latency sim|usb n median p90 p99 missed".
+//   ScreenProbe status-usb RUNS COUNT,... PROGRAM STILL_MS     (with umockdev)
+//       Starts with COUNT mocked USB devices, the instrument among them, in interleaved rounds:
+//       when the window first shows the instrument (its status rows as in the settled window
+//       with it), and whether its first frame does. Prints "status COUNT n first_median
+//       first_p90 right_median right_p90 right_ratio_median right_ratio_p90 right_in_first
+//       never_right", the ratio per round against the first COUNT.
+//   ScreenProbe floor sim CHANGES FLOOR MERIDAN_SIM PROGRAM
+//   ScreenProbe floor usb CHANGES FLOOR PROGRAM           (with umockdev)
+//       The program and FLOOR (a plain label that changes on SIGUSR1, sent by an exec'd kill)
+//       both on screen; CHANGES rounds of one change each (a connection or disconnection of the
+//       instrument for the program), in alternating order, random pauses of 50-400 ms between. Prints
+//       "floor sim|usb n prog_median prog_p90 floor_median floor_p90 ratio_median ratio_p90
+//       prog_cpu_ms floor_cpu_ms prog_configures floor_configures missed": times to pixels, the
+//       per-round ratio, CPU per change of each process (all its threads, ended ones included)
+//       and ConfigureNotify events per change on each one's window.
 #include "bench/BenchStatistics.h"
 
 #include <X11/Xatom.h>
@@ -40,6 +51,7 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -167,6 +179,7 @@ public:
             }
             XEvent event;
             XNextEvent(m_display, &event);
+            Count(event);
             if (event.type == CreateNotify && !event.xcreatewindow.override_redirect)
             {
                 const Window window = event.xcreatewindow.window;
@@ -191,6 +204,19 @@ public:
             m_damages[window] = XDamageCreate(m_display, window, XDamageReportNonEmpty);
     }
 
+    // Counts the ConfigureNotify events of `window` from now on, synthetic ones included.
+    void CountConfigures(Window window)
+    {
+        m_counted[window] = 0;
+        XSelectInput(m_display, window, StructureNotifyMask);
+        XSync(m_display, False);
+    }
+    long Configures(Window window) const
+    {
+        const auto found = m_counted.find(window);
+        return found == m_counted.end() ? 0 : found->second;
+    }
+
     // Drains what has happened so far without judging it.
     void Drain()
     {
@@ -198,12 +224,20 @@ public:
         {
             XEvent event;
             XNextEvent(m_display, &event);
+            Count(event);
             if (event.type == m_damageEvent + XDamageNotify)
             {
                 const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 XDamageSubtract(m_display, damage.damage, None, None);
             }
         }
+    }
+
+    // The window's width, 0 when it cannot be read.
+    int Width(Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) ? attributes.width : 0;
     }
 
     // The window's pixels as read back from the screen; empty when it cannot be read.
@@ -227,6 +261,15 @@ public:
     }
 
 private:
+    void Count(const XEvent& event)
+    {
+        if (event.type != ConfigureNotify)
+            return;
+        const auto found = m_counted.find(event.xconfigure.window);
+        if (found != m_counted.end())
+            ++found->second;
+    }
+
     bool IsOurs(Window window)
     {
         Atom type = None;
@@ -255,6 +298,7 @@ private:
     pid_t m_pid = 0;
     pid_t m_owner = 0;
     std::map<Window, Damage> m_damages;
+    std::map<Window, long> m_counted;
 };
 
 // Really painted: not all black, and with at least `minColours` different colours.
@@ -590,74 +634,148 @@ int RunAgent(int runs, const std::string& simulator, const std::string& agent,
 // Makes an instrument change; true once it has been started.
 using Change = bool (*)(void* context, bool connect);
 
-int RunLatency(const char* name, int changes, const std::vector<std::string>& command, char** env,
-               Change change, void* context)
+// CPU time of a whole process so far, its threads and the ended ones included, in milliseconds.
+double CpuMs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return Missing;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is the first field; user and system time the 12th and 13th.
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::strtod(field.c_str(), nullptr);
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// A program on screen, with what its window shows.
+struct OnScreen
+{
+    pid_t pid = -1;
+    Window window = 0;
+    std::vector<unsigned long> pixels;
+};
+
+bool ShowOnScreen(Screen& screen, const std::vector<std::string>& command, char** env,
+                  OnScreen& shown)
+{
+    shown.pid = Spawn(command, env);
+    if (shown.pid < 0)
+        return false;
+    screen.Reset(shown.pid);
+    shown.window = screen.WaitForPixels(10000,
+                                        [&](Window candidate)
+                                        {
+                                            shown.pixels = screen.Pixels(candidate);
+                                            return IsPainted(shown.pixels, 1);
+                                        });
+    return shown.window != 0;
+}
+
+// Makes one change and waits for `shown`'s window to show other pixels: the milliseconds that
+// took, or Missing.
+template <typename Make> double TimeChange(Screen& screen, OnScreen& shown, Make make)
+{
+    screen.Drain();
+    const Clock::time_point start = Clock::now();
+    if (!make())
+        return Missing;
+    double at = Missing;
+    screen.WaitForPixels(3000,
+                         [&](Window candidate)
+                         {
+                             if (candidate != shown.window)
+                                 return false;
+                             const double when = MillisSince(start);
+                             std::vector<unsigned long> now = screen.Pixels(shown.window);
+                             if (now.empty() || now == shown.pixels)
+                                 return false;
+                             shown.pixels = std::move(now);
+                             at = when;
+                             return true;
+                         });
+    return at;
+}
+
+int RunFloor(const char* name, int changes, const std::string& floor,
+             const std::vector<std::string>& command, Change change, void* context)
 {
     Screen screen;
     if (!screen.IsOk())
+        return 1;
+    OnScreen program, plain;
+    if (!ShowOnScreen(screen, command, environ, program) ||
+        !ShowOnScreen(screen, {floor}, environ, plain))
     {
-        std::fprintf(stderr, "ScreenProbe: no X display with the DAMAGE extension\n");
+        std::fprintf(stderr, "ScreenProbe: the program or the floor showed no window\n");
+        Stop(program.pid);
+        Stop(plain.pid);
         return 1;
     }
-    const pid_t pid = Spawn(command, env);
-    if (pid < 0)
-        return 1;
-    screen.Reset(pid);
-    std::vector<unsigned long> shown;
-    const Window window = screen.WaitForPixels(10000,
-                                               [&](Window candidate)
-                                               {
-                                                   shown = screen.Pixels(candidate);
-                                                   return IsPainted(shown, 16);
-                                               });
-    if (!window)
-    {
-        std::fprintf(stderr, "ScreenProbe: the program showed no window\n");
-        Stop(pid);
-        return 1;
-    }
+    screen.Reset(Screen::AnyProcess);
+    screen.Watch(program.window);
+    screen.Watch(plain.window);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screen.Drain();
-    shown = screen.Pixels(window);
+    program.pixels = screen.Pixels(program.window);
+    plain.pixels = screen.Pixels(plain.window);
+    screen.CountConfigures(program.window);
+    screen.CountConfigures(plain.window);
 
+    const std::string floorPid = std::to_string(plain.pid);
+    auto signal = [&]
+    {
+        const pid_t kill = Spawn({"/bin/kill", "-USR1", floorPid});
+        int status = 0;
+        return kill > 0 && waitpid(kill, &status, 0) == kill;
+    };
     std::mt19937 random(4711);
     std::uniform_int_distribution<int> pause(50, 400);
-    std::vector<double> millis;
+    std::vector<double> programMs, floorMs, ratios;
     int missed = 0;
+    const double programCpu = CpuMs(program.pid);
+    const double floorCpu = CpuMs(plain.pid);
     for (int i = 0; i < changes; ++i)
     {
-        // Random pauses: a fixed one falls in step with anything periodic in the program.
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        screen.Drain();
-        const Clock::time_point start = Clock::now();
-        if (!change(context, i % 2 == 0))
-            return 1;
-        double at = -1;
-        const Window changed = screen.WaitForPixels(3000,
-                                                    [&](Window candidate)
-                                                    {
-                                                        if (candidate != window)
-                                                            return false;
-                                                        const double when = MillisSince(start);
-                                                        std::vector<unsigned long> now =
-                                                            screen.Pixels(window);
-                                                        if (now.empty() || now == shown)
-                                                            return false;
-                                                        shown = std::move(now);
-                                                        at = when;
-                                                        return true;
-                                                    });
-        if (changed)
-            millis.push_back(at);
-        else
-            ++missed;
+        double times[2] = {Missing, Missing};
+        // Alternating which goes first, so that a drift falls on both alike.
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const bool programTurn = (turn + i) % 2 == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            if (programTurn)
+                times[0] = TimeChange(screen, program, [&] { return change(context, i % 2 == 0); });
+            else
+                times[1] = TimeChange(screen, plain, signal);
+        }
         while (waitpid(-1, nullptr, WNOHANG) > 0)
         {
         }
+        if (std::isnan(times[0]) || std::isnan(times[1]))
+        {
+            ++missed;
+            continue;
+        }
+        programMs.push_back(times[0]);
+        floorMs.push_back(times[1]);
+        ratios.push_back(times[0] / times[1]);
     }
-    Stop(pid);
-    std::printf("latency %s %zu %.2f %.2f %.2f %d\n", name, millis.size(), Quantile(millis, 0.5),
-                Quantile(millis, 0.9), Quantile(millis, 0.99), missed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen.Drain();
+    const double programCpuPer = (CpuMs(program.pid) - programCpu) / changes;
+    const double floorCpuPer = (CpuMs(plain.pid) - floorCpu) / changes;
+    std::printf("floor %s %zu %.2f %.2f %.2f %.2f %.3f %.3f %.2f %.2f %.2f %.2f %d\n", name,
+                ratios.size(), Quantile(programMs, 0.5), Quantile(programMs, 0.9),
+                Quantile(floorMs, 0.5), Quantile(floorMs, 0.9), Quantile(ratios, 0.5),
+                Quantile(ratios, 0.9), programCpuPer, floorCpuPer,
+                double(screen.Configures(program.window)) / changes,
+                double(screen.Configures(plain.window)) / changes, missed);
+    Stop(program.pid);
+    Stop(plain.pid);
     return 0;
 }
 
@@ -705,28 +823,194 @@ bool UsbChange(void* context, bool connect)
 #endif
 
 #ifdef ZEL_BENCH_UMOCKDEV
-// COUNT devices in a bed of their own, the first of them the instrument.
-UMockdevTestbed* BedWith(int count)
+// COUNT devices in a bed of their own, the first of them the instrument unless told otherwise.
+UMockdevTestbed* BedWith(int count, bool instrument = true)
 {
     UMockdevTestbed* bed = umockdev_testbed_new();
     for (int i = 0; i < count; ++i)
     {
         const std::string name = "bench-" + std::to_string(i);
         const std::string serial = "B" + std::to_string(i);
+        const bool ours = instrument && i == 0;
         gchar* device = umockdev_testbed_add_device(
-            bed, "usb", name.c_str(), nullptr, "idVendor", i == 0 ? "1209" : "abcd", "idProduct",
+            bed, "usb", name.c_str(), nullptr, "idVendor", ours ? "1209" : "abcd", "idProduct",
             "0001", "serial", serial.c_str(), nullptr, "DEVTYPE", "usb_device", "ID_ZEL_MERIDAN",
-            i == 0 ? "1" : "0", "ID_SERIAL_SHORT", serial.c_str(), nullptr);
+            ours ? "1" : "0", "ID_SERIAL_SHORT", serial.c_str(), nullptr);
         g_free(device);
     }
     return bed;
 }
 #endif
 
+// One start under `env`: every frame of the window, with its time from exec, until the window
+// has been still for `stillMs` after its first pixels (at most 3 s).
+struct Frame
+{
+    double ms;
+    std::vector<unsigned long> pixels;
+    size_t width;
+};
+std::vector<Frame> Frames(Screen& screen, const std::string& program, char** env, double stillMs)
+{
+    std::vector<Frame> frames;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Spawn({program}, env);
+    if (pid < 0)
+        return frames;
+    screen.Reset(pid);
+    double last = 0;
+    for (;;)
+    {
+        const double budget =
+            frames.empty() ? 10000 : std::min(stillMs - (MillisSince(start) - last), 3000.0);
+        if (budget <= 0 || (!frames.empty() && MillisSince(start) - frames[0].ms > 3000))
+            break;
+        const Window window = screen.WaitForPixels(budget,
+                                                   [&](Window candidate)
+                                                   {
+                                                       const double at = MillisSince(start);
+                                                       std::vector<unsigned long> now =
+                                                           screen.Pixels(candidate);
+                                                       if (!IsPainted(now, 16) ||
+                                                           (!frames.empty() &&
+                                                            now == frames.back().pixels))
+                                                           return false;
+                                                       frames.push_back(
+                                                           {at, std::move(now),
+                                                            size_t(screen.Width(candidate))});
+                                                       last = at;
+                                                       return true;
+                                                   });
+        if (!window)
+            break;
+    }
+    Stop(pid);
+    screen.Reset(0);
+    return frames;
+}
+
+// The rows of two equally sized pictures of `width` that differ.
+std::vector<size_t> RowsThatDiffer(const std::vector<unsigned long>& a,
+                                   const std::vector<unsigned long>& b, size_t width)
+{
+    std::vector<size_t> rows;
+    if (a.size() != b.size() || width == 0)
+        return rows;
+    for (size_t row = 0; row * width < a.size(); ++row)
+        if (!std::equal(a.begin() + row * width, a.begin() + (row + 1) * width,
+                        b.begin() + row * width))
+            rows.push_back(row);
+    return rows;
+}
+
 std::vector<std::string> Rest(int argc, char** argv, int from)
 {
     return std::vector<std::string>(argv + from, argv + argc);
 }
+
+#ifdef ZEL_BENCH_UMOCKDEV
+// Starts with COUNT mocked USB devices present, the instrument among them: when the window first
+// shows the right status (its status rows, those in which a window with the instrument differs
+// from one without, are mostly those of the instrument's window), and whether that is its first
+// frame. Rounds interleave the counts; ratios are per round against the first count.
+int RunStatus(int runs, const std::string& countList, const std::string& program, int stillMs)
+{
+    Screen screen;
+    if (!screen.IsOk())
+        return 1;
+    std::vector<int> counts;
+    std::stringstream list(countList);
+    std::string item;
+    while (std::getline(list, item, ','))
+        counts.push_back(std::atoi(item.c_str()));
+    struct Bed
+    {
+        UMockdevTestbed* bed;
+        std::vector<std::string> storage;
+        std::vector<char*> env;
+    };
+    auto envFor = [](UMockdevTestbed* bed, Bed& into)
+    {
+        Program p;
+        p.environment = {std::string("UMOCKDEV_DIR=") + umockdev_testbed_get_root_dir(bed)};
+        into.bed = bed;
+        into.env = Environment(p, into.storage);
+    };
+    std::vector<Bed> beds(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i)
+        envFor(BedWith(counts[i]), beds[i]);
+    Bed without;
+    envFor(BedWith(1, false), without);
+
+    // The references: the settled window with the instrument, and the first frame without it.
+    const std::vector<Frame> plain = Frames(screen, program, without.env.data(), stillMs);
+    const std::vector<Frame> with = Frames(screen, program, beds[0].env.data(), stillMs);
+    if (plain.empty() || with.empty())
+    {
+        std::fprintf(stderr, "ScreenProbe: no window to take the references from\n");
+        return 1;
+    }
+    const size_t width = with.back().width;
+    const std::vector<size_t> rows =
+        RowsThatDiffer(with.back().pixels, plain.front().pixels, width);
+    if (rows.empty())
+    {
+        std::fprintf(stderr, "ScreenProbe: the window looks the same with and without\n");
+        return 1;
+    }
+    auto isRight = [&](const std::vector<unsigned long>& pixels)
+    {
+        if (pixels.size() != with.back().pixels.size())
+            return false;
+        size_t same = 0;
+        for (size_t row : rows)
+            same += std::equal(pixels.begin() + row * width, pixels.begin() + (row + 1) * width,
+                               with.back().pixels.begin() + row * width)
+                        ? 1
+                        : 0;
+        return same * 2 > rows.size();
+    };
+
+    std::vector<std::vector<double>> first(counts.size()), right(counts.size());
+    std::vector<int> rightFirst(counts.size(), 0), wrong(counts.size(), 0);
+    for (int round = 0; round < runs; ++round)
+        for (size_t k = 0; k < counts.size(); ++k)
+        {
+            const size_t i = (k + size_t(round)) % counts.size();
+            const std::vector<Frame> frames = Frames(screen, program, beds[i].env.data(), stillMs);
+            double firstMs = Missing, rightMs = Missing;
+            if (!frames.empty())
+                firstMs = frames[0].ms;
+            for (const Frame& frame : frames)
+                if (isRight(frame.pixels))
+                {
+                    rightMs = frame.ms;
+                    break;
+                }
+            first[i].push_back(firstMs);
+            right[i].push_back(rightMs);
+            if (!frames.empty() && isRight(frames[0].pixels))
+                ++rightFirst[i];
+            if (std::isnan(rightMs))
+                ++wrong[i];
+        }
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        std::vector<double> ratios;
+        for (size_t r = 0; r < right[i].size(); ++r)
+            if (!std::isnan(right[i][r]) && !std::isnan(right[0][r]) && right[0][r] > 0)
+                ratios.push_back(right[i][r] / right[0][r]);
+        const std::vector<double> f = Present(first[i]), g = Present(right[i]);
+        std::printf("status %d %zu %.2f %.2f %.2f %.2f %.3f %.3f %d %d\n", counts[i], f.size(),
+                    Quantile(f, 0.5), Quantile(f, 0.9), Quantile(g, 0.5), Quantile(g, 0.9),
+                    Quantile(ratios, 0.5), Quantile(ratios, 0.9), rightFirst[i], wrong[i]);
+    }
+    for (Bed& bed : beds)
+        g_object_unref(bed.bed);
+    g_object_unref(without.bed);
+    return 0;
+}
+#endif
 
 } // namespace
 
@@ -798,12 +1082,32 @@ int main(int argc, char** argv)
         return 2;
 #endif
     }
-    if (mode == "latency" && argc > 5 && std::strcmp(argv[2], "sim") == 0)
+    if (mode == "status-usb" && argc == 6)
     {
-        SimContext sim{argv[4]};
-        return RunLatency("sim", std::atoi(argv[3]), Rest(argc, argv, 5), environ, SimChange, &sim);
+#ifdef ZEL_BENCH_UMOCKDEV
+        if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
+        {
+            setenv("ZEL_PROBE_UNDER_PRELOAD", "1", 1);
+            std::vector<char*> again = {const_cast<char*>("umockdev-wrapper")};
+            for (int i = 0; i < argc; ++i)
+                again.push_back(argv[i]);
+            again.push_back(nullptr);
+            execvp("umockdev-wrapper", again.data());
+            std::fprintf(stderr, "ScreenProbe: umockdev-wrapper did not start\n");
+            return 2;
+        }
+        return RunStatus(std::atoi(argv[2]), argv[3], argv[4], std::atoi(argv[5]));
+#else
+        std::fprintf(stderr, "ScreenProbe: built without umockdev\n");
+        return 2;
+#endif
     }
-    if (mode == "latency" && argc > 4 && std::strcmp(argv[2], "usb") == 0)
+    if (mode == "floor" && argc > 6 && std::strcmp(argv[2], "sim") == 0)
+    {
+        SimContext sim{argv[5]};
+        return RunFloor("sim", std::atoi(argv[3]), argv[4], Rest(argc, argv, 6), SimChange, &sim);
+    }
+    if (mode == "floor" && argc > 5 && std::strcmp(argv[2], "usb") == 0)
     {
 #ifdef ZEL_BENCH_UMOCKDEV
         if (!std::getenv("ZEL_PROBE_UNDER_PRELOAD"))
@@ -823,7 +1127,7 @@ int main(int argc, char** argv)
         UsbContext usb;
         usb.testbed = umockdev_testbed_new();
         const int result =
-            RunLatency("usb", std::atoi(argv[3]), Rest(argc, argv, 4), environ, UsbChange, &usb);
+            RunFloor("usb", std::atoi(argv[3]), argv[4], Rest(argc, argv, 5), UsbChange, &usb);
         g_object_unref(usb.testbed);
         return result;
 #else

@@ -4,12 +4,14 @@
 #   - start-up (exec to the window's first pixels) and peak memory of the shipped program against
 #     bare toolkit programs: an empty window, the same controls built plainly, with the check
 #     mark from the theme's PNG, and with the program's libraries beyond the toolkit linked in;
-#   - the same start with 1, 100 and 1000 mocked USB devices present (umockdev), beside the
-#     plain program under the same mock;
+#   - the same start with 1, 1000 and 5000 mocked USB devices present (umockdev), beside the
+#     plain program under the same mock, and when the window first shows the instrument there;
 #   - the first GTK client on a fresh display against a warm start on the same display;
 #   - a second start (bringing the first window forward) against a single-instance GTK peer;
 #   - the agent's path: a plug-in to the first pixels of the window the agent starts;
-#   - an instrument change to the window's pixels, through the simulator and a mocked USB device;
+#   - an instrument change to the window's pixels, through the simulator and a mocked USB device,
+#     beside the floor (a plain GTK label changed by an exec'd kill), on 13 and on 2 cores
+#     (taskset), with CPU and configure events per change;
 #   - idle cost over IDLE_SECONDS, every thread counted, also those that begin and end.
 # Prints one table. Ratios are quantiles of per-round ratios of interleaved rounds: on a shared
 # machine they hold where absolute times drift.
@@ -45,16 +47,24 @@ figures=$state/figures
     "content-png|16|$build/bench/BareContent|$header|png-check" \
     "content-libs|16|$build/bench/BareContentLinked|$header|png-check" \
     "program|16|$exe" >>"$figures"
-"$with" "$state" env ZEL_BENCH_HEADER="$header" "$probe" startup-usb "$half" 1,100,1000 \
+"$with" "$state" env ZEL_BENCH_HEADER="$header" "$probe" startup-usb "$half" 1,1000,5000 \
     "$exe" "$build/bench/BareContent" >>"$figures" ||
     echo "start with mocked USB devices: not measured (ScreenProbe without umockdev?)" >&2
+"$with" "$state" "$probe" status-usb "$half" 1,1000,5000 "$exe" 700 >>"$figures" ||
+    echo "status at start with mocked USB devices: not measured" >&2
 "$with" "$state" "$probe" second "$half" \
     "gtk-peer|1|$build/bench/GtkSingleInstance" "program|16|$exe" >>"$figures"
 "$with" "$state" "$probe" agent "$half" "$build/meridan-sim" "$macos/zel-meridan-agent" \
     "$exe" >>"$figures"
-"$with" "$state" "$probe" latency sim "$changes" "$build/meridan-sim" "$exe" >>"$figures"
-"$with" "$state" "$probe" latency usb "$changes" "$exe" >>"$figures" ||
-    echo "latency usb: not measured (ScreenProbe without umockdev, or the program missed it)" >&2
+# Every process of a round on the same cores: 13 of the machine's, then 2.
+floor=$build/bench/FloorLabel
+for cores in 0-12 0,1; do
+    "$with" "$state" taskset -c "$cores" "$probe" floor sim "$changes" "$floor" \
+        "$build/meridan-sim" "$exe" | sed "s/^floor sim/floor sim@$cores/" >>"$figures"
+    "$with" "$state" taskset -c "$cores" "$probe" floor usb "$changes" "$floor" "$exe" |
+        sed "s/^floor usb/floor usb@$cores/" >>"$figures" ||
+        echo "change with a mocked USB instrument: not measured (ScreenProbe without umockdev?)" >&2
+done
 
 # A fresh X server for every first start, the programs taking turns.
 for _ in $(seq 1 "$fresh"); do
@@ -66,6 +76,8 @@ for _ in $(seq 1 "$fresh"); do
     done
 done
 
+# The raw figures stay beside the build, for a second look.
+cp "$figures" "$build/bench/figures.txt"
 awk '
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     # Quantile q of the n values in v[1..n] (sorted here), interpolated.
@@ -89,8 +101,15 @@ awk '
     $1 == "ratio" {
         key = last "/" $2 "/" $3; rn[key] = $4; rmed[key] = $5; rp90[key] = $6; rp99[key] = $7; rrss[key] = $8
     }
-    $1 == "latency" && $3 > 0 { lat[$2] = sprintf("%-34s %8.2f %8.2f %8.2f   n=%d missed=%d",
-                                        "change -> pixels, " $2 " (ms)", $4, $5, $6, $3, $7) }
+    $1 == "floor" && $3 > 0 {
+        split($2, w, "@"); on = w[2] == "0,1" ? "2 cores" : "13 cores"
+        flo[$2] = sprintf("  %-20s %7.2f %7.2f %7.2f %7.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f  n=%d missed=%d",
+                          w[1] ", " on, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $3, $14)
+    }
+    $1 == "status" {
+        st[$2] = sprintf("  %-20s %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f   %d of %d, never %d",
+                         $2 " devices", $4, $5, $6, $7, $8, $9, $10, $3, $11)
+    }
     $1 == "fresh" {
         f = ++fn[$2]; ffirst[$2, f] = $3; frss[$2, f] = $4; fwarm[$2, f] = $5; fwrss[$2, f] = $6
     }
@@ -106,14 +125,17 @@ awk '
         ratiorow("content-libs / content-png", "startup/content-libs/content-png")
 
         printf "%-34s %8s %8s %8s %10s\n", "start with mocked USB devices", "median", "p90", "p99", "peak RSS"
-        split("1 100 1000", counts, " ")
+        split("1 1000 5000", counts, " ")
         for (i = 1; i <= 3; i++) {
             if (("startup/usb-" counts[i]) in med) row("program, " counts[i] " devices", "startup/usb-" counts[i])
             if (("startup/base-" counts[i]) in med) row("content, " counts[i] " devices", "startup/base-" counts[i])
         }
         ratiorow("program 1000 / program 1", "startup/usb-1000/usb-1")
-        ratiorow("program 100 / program 1", "startup/usb-100/usb-1")
+        ratiorow("program 5000 / program 1", "startup/usb-5000/usb-1")
         ratiorow("program 1000 / content 1000", "startup/usb-1000/base-1000")
+        ratiorow("program 5000 / content 5000", "startup/usb-5000/base-5000")
+        printf "%-22s %8s %8s %8s %8s %7s %7s   %s\n", "right status at start", "first", "p90", "right", "p90", "right/1", "p90", "right in the first frame"
+        for (i = 1; i <= 3; i++) if (counts[i] in st) print st[counts[i]]
 
         printf "%-34s %8s %8s %8s %10s\n", "first start on a fresh display", "median", "p90", "p99", "RSS"
         for (p in fn) {
@@ -135,8 +157,9 @@ awk '
         if ("agent/exec" in med) row("started by exec, same rounds", "agent/exec")
         ratiorow("agent / exec", "agent/agent/exec")
 
-        printf "%-34s %8s %8s %8s\n", "instrument change", "median", "p90", "p99"
-        for (k in lat) print lat[k]
+        printf "%-22s %7s %7s %7s %7s %6s %6s %6s %6s %6s %6s\n", "change -> pixels (ms)", "prog", "p90", "floor", "p90", "ratio", "p90", "cpu ms", "floor", "confs", "floor"
+        split("sim@0-12 usb@0-12 sim@0,1 usb@0,1", kinds, " ")
+        for (i = 1; i <= 4; i++) if (kinds[i] in flo) print flo[kinds[i]]
     }' "$figures"
 
 if [ "$idle" -gt 0 ]; then

@@ -22,5 +22,6 @@ find_package(PkgConfig REQUIRED)
 # The toolkit's own GTK, for the few native calls it has no wrapper for.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
-find_package(X11 REQUIRED)
+# The screen-saver extension tells how long the user has been idle (Debian package libxss-dev).
+find_package(X11 REQUIRED COMPONENTS Xss)
 find_package(Threads REQUIRED)

@@ -37,8 +37,8 @@ void CloseFd(int& fd)
 
 } // namespace
 
-InstrumentWatcher::InstrumentWatcher(SimStateFolder folder, PollFunction poll)
-    : m_folder(std::move(folder)), m_poll(poll)
+InstrumentWatcher::InstrumentWatcher(SimStateCache& sim, PollFunction poll)
+    : m_simCache(sim), m_folder(sim.Folder()), m_poll(poll)
 {
 }
 
@@ -68,7 +68,7 @@ void InstrumentWatcher::Start()
     // Watching before reading: a change made in between is then seen twice, never missed.
     Watch();
     std::string error;
-    m_simReadable = m_folder.Read(m_sim, error);
+    m_simReadable = m_simCache.Read(m_sim, error);
     if (!m_simReadable)
         m_sim = SimState();
     m_simConnected = m_sim.connected;
@@ -87,9 +87,11 @@ void InstrumentWatcher::SetHandler(I1_DeviceMessageHandler handler)
     m_handler = handler;
 }
 
-std::optional<std::string> InstrumentWatcher::Usb() const
+std::optional<std::string>
+InstrumentWatcher::Usb(std::chrono::steady_clock::time_point firstLookBy) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_usbFirstLook.wait_until(lock, firstLookBy, [&] { return m_usbLooked || m_stop; });
     return m_usb;
 }
 
@@ -254,7 +256,7 @@ void InstrumentWatcher::LookAtSimulator()
 {
     SimState now;
     std::string error;
-    const bool readable = m_folder.Read(now, error);
+    const bool readable = m_simCache.Read(now, error);
     if (!readable)
         now = SimState();
     // The journal only counts while both looks read the same record.
@@ -288,7 +290,9 @@ void InstrumentWatcher::LookAtUsbFirst()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_usb = m_usbInstruments.First();
+        m_usbLooked = true;
     }
+    m_usbFirstLook.notify_all();
     std::vector<int32_t> codes;
     Follow(codes);
     Deliver(codes);

@@ -6,8 +6,9 @@
 // combined state is one notification (1000 connected, also for another serial; 1 disconnected),
 // in the order they happened; a press of the simulator's button is 0. The simulator's state at
 // Start is the starting point and is not announced. The USB devices present are enumerated on the
-// thread, since their number is the machine's: until then no USB instrument is present, and
-// finding one is announced as a change. An unusable folder reads as "disconnected". Should the
+// thread, since their number is the machine's: until then no USB instrument is present (a caller
+// may wait for that first look, up to a deadline of its own), and finding one later is announced
+// as a change. An unusable folder reads as "disconnected". Should the
 // wait itself fail, the thread tells the diagnostics handler, tries again after a pause, and after
 // a few failures in a row opens udev's monitor and the inotify watch anew and looks again at
 // everything, so that no change is lost for the rest of the run.
@@ -15,11 +16,13 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimState.h"
+#include "driver/SimStateCache.h"
 #include "driver/SimStateFolder.h"
 #include "driver/UsbInstruments.h"
 
 #include <poll.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -33,8 +36,9 @@ class InstrumentWatcher
 public:
     using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeoutMs);
 
-    // `poll` waits on the descriptors; tests hand in one that fails.
-    explicit InstrumentWatcher(SimStateFolder folder, PollFunction poll = ::poll);
+    // Reads the simulator's state through `sim`, shared with the driver's calls, which must
+    // outlive the watcher. `poll` waits on the descriptors; tests hand in one that fails.
+    explicit InstrumentWatcher(SimStateCache& sim, PollFunction poll = ::poll);
     // Stops and joins the thread: once it returns, the handler is never called again.
     ~InstrumentWatcher();
     InstrumentWatcher(const InstrumentWatcher&) = delete;
@@ -45,8 +49,9 @@ public:
     // Replaces the handler for every later notification; null drops them. Any thread.
     void SetHandler(I1_DeviceMessageHandler handler);
     // The first USB instrument's serial (empty when it gives none); nullopt when none is
-    // present. Any thread.
-    std::optional<std::string> Usb() const;
+    // present. Before the first look at USB has finished, waits for it until `firstLookBy`
+    // (a time past answers at once). Any thread.
+    std::optional<std::string> Usb(std::chrono::steady_clock::time_point firstLookBy) const;
 
 private:
     // What the program is told about.
@@ -78,7 +83,8 @@ private:
     void Follow(std::vector<int32_t>& codes);
     void Deliver(const std::vector<int32_t>& codes);
 
-    const SimStateFolder m_folder;
+    SimStateCache& m_simCache;
+    const SimStateFolder& m_folder;
     const PollFunction m_poll;
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping; // m_stop set
@@ -86,6 +92,8 @@ private:
     bool m_stop = false;
     // Written by the thread under m_mutex, read by Usb().
     std::optional<std::string> m_usb;
+    bool m_usbLooked = false;
+    mutable std::condition_variable m_usbFirstLook;
     int m_stopFd = -1;
     int m_inotifyFd = -1;
     int m_runtimeWatch = -1;

@@ -23,12 +23,19 @@ const Range Invisible[] = {
     {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
     {0xE0000, 0xE0FFF}};
 
+// The space separators, and the braille pattern without dots, which fonts draw as a blank.
 const Range Spaces[] = {{0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
-                         {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}};
+                        {0x202F, 0x202F}, {0x205F, 0x205F}, {0x2800, 0x2800}, {0x3000, 0x3000}};
 
 const Range NoGlyph[] = {
 #include "driver/UnassignedTable.inc"
 };
+
+const Range Marks[] = {
+#include "driver/MarkTable.inc"
+};
+static_assert(sizeof ZEL_MARK_TABLE_GLIB == sizeof ZEL_UNASSIGNED_TABLE_GLIB,
+              "both tables come from one GLib");
 
 template <size_t N> bool In(const Range (&ranges)[N], uint32_t cp)
 {
@@ -53,6 +60,8 @@ Kind Classify(uint32_t cp)
         return Kind::Invisible;
     if (In(NoGlyph, cp))
         return Kind::NoGlyph;
+    if (In(Marks, cp))
+        return Kind::Mark;
     return Kind::Shown;
 }
 

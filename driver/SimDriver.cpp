@@ -15,13 +15,14 @@ const char* const NeverCalibrated = "2147483647";
 
 } // namespace
 
-SimDriver::SimDriver(SimStateFolder folder) : m_folder(std::move(folder))
+SimDriver::SimDriver(SimStateFolder folder, int firstLookWaitMs)
+    : m_sim(std::move(folder)), m_firstLookWaitMs(firstLookWaitMs)
 {
     m_options["MeasurementMode"] = "SingleReflectance";
     m_options["Beep"] = "yes";
     SimState state;
     std::string error;
-    if (m_folder.Read(state, error))
+    if (m_sim.Read(state, error))
         m_pressesSeen = state.presses;
 }
 
@@ -38,12 +39,13 @@ SimDriver::~SimDriver()
 bool SimDriver::Connected(SimState& state)
 {
     std::string error;
-    return m_folder.Read(state, error) && state.connected;
+    return m_sim.Read(state, error) && state.connected;
 }
 
-std::optional<std::string> SimDriver::Usb()
+std::optional<std::string> SimDriver::Usb(bool wait)
 {
     InstrumentWatcher* watcher = nullptr;
+    std::chrono::steady_clock::time_point firstLookBy;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A handler still running while the driver stops must not start another watcher.
@@ -52,13 +54,16 @@ std::optional<std::string> SimDriver::Usb()
         if (!m_watcher)
         {
             // Published to its thread only once built.
-            m_watcher = std::make_unique<InstrumentWatcher>(m_folder);
+            m_watcher = std::make_unique<InstrumentWatcher>(m_sim);
             m_watcher->Start();
+            m_firstLookBy =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(m_firstLookWaitMs);
         }
         watcher = m_watcher.get();
+        firstLookBy = m_firstLookBy;
     }
     // Lives until the destructor, which no call may overlap.
-    return watcher->Usb();
+    return watcher->Usb(wait ? firstLookBy : std::chrono::steady_clock::time_point());
 }
 
 SimDriver::Source SimDriver::Find(SimState& state, std::string* serial)
@@ -146,7 +151,7 @@ int32_t SimDriver::SetOption(const char* name, const char* value)
 
 int32_t SimDriver::RegisterDeviceMessageHandler(I1_DeviceMessageHandler handler)
 {
-    Usb();
+    Usb(false);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_watcher)
         m_watcher->SetHandler(handler);

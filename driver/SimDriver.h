@@ -1,6 +1,7 @@
 // The instrument as one process's driver sees it: the simulated one, or one on USB. Connection,
-// serial number and button presses of the simulated instrument come from the shared state on
-// every call, so every change made with meridan-sim is seen at once; options, samples and the
+// serial number and button presses of the simulated instrument come from the shared state, read
+// again whenever it has changed since the last call (SimStateCache), so every change made with
+// meridan-sim is seen at once; options, samples and the
 // calibration time belong to this object. Samples and the calibration belong to one connection:
 // a new connect starts without them. A USB instrument, followed through udev from the first call
 // on, takes precedence: it is connected with its own serial, and measuring, scanning, calibrating
@@ -11,6 +12,7 @@
 
 #include "driver/MeridanDriver.h"
 #include "driver/SimState.h"
+#include "driver/SimStateCache.h"
 #include "driver/SimStateFolder.h"
 
 #include <chrono>
@@ -27,7 +29,15 @@ struct SimSample;
 class SimDriver
 {
 public:
-    explicit SimDriver(SimStateFolder folder);
+    static const int32_t MaxScanPatches = 256;
+    // How long after the driver has started its answers may wait for its first look at USB: an
+    // instrument found by then shows in the program's first frame; on a machine with more USB
+    // devices than it can look at in this time, the answer goes without and the instrument is
+    // announced once found.
+    static constexpr int FirstLookWaitMs = 100;
+
+    // `firstLookWaitMs`: see FirstLookWaitMs.
+    explicit SimDriver(SimStateFolder folder, int firstLookWaitMs = FirstLookWaitMs);
     // Stops the notification thread first: no handler call once the destructor has begun.
     ~SimDriver();
     SimDriver(const SimDriver&) = delete;
@@ -52,8 +62,6 @@ public:
     // The simulated instrument has no positioning table.
     int32_t TableOperation();
 
-    static const int32_t MaxScanPatches = 256;
-
 private:
     // Where the instrument is: on USB (with `serial`), simulated (with `state`), or nowhere.
     enum class Source
@@ -68,8 +76,10 @@ private:
     // Reads the shared state; false when the simulated instrument is not connected or the
     // folder is unusable.
     bool Connected(SimState& state);
-    // The first USB instrument's serial; nullopt when none is present.
-    std::optional<std::string> Usb();
+    // The first USB instrument's serial; nullopt when none is present. Starts the watcher on the
+    // first call. While the watcher's first look at USB goes on, an answer waits for it, but only
+    // up to m_firstLookWaitMs after the watcher started: `wait` false never waits.
+    std::optional<std::string> Usb(bool wait = true);
     // Moves samples and calibration on to the state's connection. Call with m_mutex held.
     void Follow(const SimState& state);
     // Runs `act` (which returns a driver result) with m_mutex held and the samples moved on to
@@ -88,7 +98,8 @@ private:
     // Copies the values of sample `index` into `cells`, which must have room for all of them.
     int32_t CopySample(int32_t index, SampleValues values, I1_Cell* cells);
 
-    const SimStateFolder m_folder;
+    // Outlives the watcher, which reads through it too.
+    SimStateCache m_sim;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_options;
     uint64_t m_connection = 0;
@@ -98,6 +109,8 @@ private:
     std::optional<uint64_t> m_pressesSeen;
     // Set by the destructor: no watcher is started from then on.
     bool m_closing = false;
+    const int m_firstLookWaitMs;
+    std::chrono::steady_clock::time_point m_firstLookBy;
     // Created by the first call that needs it; declared last so that it stops first.
     std::unique_ptr<InstrumentWatcher> m_watcher;
 };

@@ -1,10 +1,12 @@
 #include "driver/SimState.h"
 
 #include "driver/MeridanDriver.h"
+#include "driver/FontCoverage.h"
 #include "driver/SerialCharacters.h"
 
 #include <charconv>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -12,6 +14,7 @@ namespace
 const char* const Header = "zel-meridan-sim-state 1";
 const size_t JournalLength = 32;
 const size_t MaxSerialCharacters = 64;
+const int MaxMarksPerCharacter = 3;
 
 void Record(SimState& state, int32_t code)
 {
@@ -201,6 +204,10 @@ bool IsValidSerial(const std::string& serial, std::string& why)
     }
     size_t characters = 0;
     bool shown = false;
+    bool drawable = false;
+    // Marks on the character before; -1 while there is no visible character to carry one.
+    int marks = -1;
+    std::vector<uint32_t> undecided; // visible characters outside ASCII, for the fonts to judge
     for (size_t i = 0; i < serial.size(); ++characters)
     {
         uint32_t cp = 0;
@@ -213,8 +220,27 @@ bool IsValidSerial(const std::string& serial, std::string& why)
         {
         case SerialCharacters::Kind::Shown:
             shown = true;
+            marks = 0;
+            if (cp < 0x80)
+                drawable = true;
+            else if (undecided.size() < MaxSerialCharacters)
+                undecided.push_back(cp);
             break;
         case SerialCharacters::Kind::Space:
+            marks = -1;
+            break;
+        case SerialCharacters::Kind::Mark:
+            if (marks < 0)
+            {
+                why = "the serial number has a combining mark with no character to carry it";
+                return false;
+            }
+            // Stacked any higher, marks run into the line above.
+            if (++marks > MaxMarksPerCharacter)
+            {
+                why = "the serial number stacks more than 3 combining marks on one character";
+                return false;
+            }
             break;
         case SerialCharacters::Kind::Control:
             why = "the serial number contains a control character";
@@ -229,12 +255,20 @@ bool IsValidSerial(const std::string& serial, std::string& why)
     }
     if (!shown)
     {
-        why = "the serial number is only spaces";
+        why = "the serial number is only spaces or blank characters";
         return false;
     }
     if (characters > MaxSerialCharacters)
     {
         why = "the serial number is longer than 64 characters";
+        return false;
+    }
+    // Only a serial without ASCII asks the fonts, and only until one character can be drawn.
+    for (size_t k = 0; !drawable && k < undecided.size(); ++k)
+        drawable = FontCoverage::CanDraw(undecided[k]);
+    if (!drawable)
+    {
+        why = "the serial number has no character the installed fonts can draw";
         return false;
     }
     return true;

@@ -43,8 +43,10 @@ struct SimState
     static bool Parse(const std::string& text, SimState& state);
 };
 
-// A serial number is 1 to 64 characters of well-formed UTF-8, each one that shows itself or a
-// space, and not only spaces (SerialCharacters). On false, `why` says what is wrong in a short
-// phrase. The UTF-8 is checked by a decoder of the driver's own: it stands in for a foreign
-// library, which shares no code with the program.
+// A serial number is 1 to 64 characters of well-formed UTF-8, each one that shows itself, a
+// space, or a combining mark on a character that shows itself (at most 3 on one), and not only
+// spaces and blanks (SerialCharacters); one of its visible characters is ASCII or has a glyph in
+// the installed fonts (FontCoverage). On false, `why` says what is wrong in a short phrase. The
+// UTF-8 is checked by a decoder of the driver's own: it stands in for a foreign library, which
+// shares no code with the program.
 bool IsValidSerial(const std::string& serial, std::string& why);

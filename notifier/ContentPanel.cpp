@@ -24,14 +24,15 @@ wxBitmap WidenedHeader(const wxBitmap& picture, int width)
 
 } // namespace
 
-ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style, const wxString& name)
+ContentPanel::ContentPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_notifierPanel(nullptr)
 {
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
 
-    m_showInFuturePanel = new ShowInFuturePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                                wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    m_showInFuturePanel =
+        new ShowInFuturePanel(this, host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
 
     m_headerBitmap = wxXmlResource::Get()->LoadBitmap("Background");
     m_headerControl = new ImageButton(this, wxID_ANY, m_headerBitmap, wxDefaultPosition,
@@ -42,7 +43,7 @@ ContentPanel::ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     m_outerSizer->Add(10, 10);
 
     m_innerSizer = new wxBoxSizer(wxVERTICAL);
-    m_notifierPanel = new NotifierPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_notifierPanel = new NotifierPanel(this, host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxTAB_TRAVERSAL, "FirstPanel");
     m_innerSizer->Add(m_notifierPanel, 1, wxEXPAND | wxALL, 6);
     m_innerSizer->Add(m_showInFuturePanel, 0, wxEXPAND | wxALL, 12);

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 class ImageButton;
+class NotifierHost;
 class NotifierPanel;
 class ShowInFuturePanel;
 class wxBoxSizer;
@@ -14,8 +15,9 @@ class wxBoxSizer;
 class ContentPanel : public wxPanel
 {
 public:
-    ContentPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style, const wxString& name);
+    // `host` is handed to the panels and must outlive them.
+    ContentPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, const wxPoint& pos,
+                 const wxSize& size, long style, const wxString& name);
 
     // Refreshes the notifier panel's status, if there is one.
     void RefreshStatus();

@@ -1,12 +1,12 @@
 #include "notifier/NotifierPanel.h"
 
-#include "app/AwarenessApp.h"
-#include "app/WindowIds.h"
 #include "instrument/MeridanButtonEvent.h"
 #include "instrument/MeridanConnectionEvent.h"
+#include "notifier/NotifierHost.h"
 #include "notifier/StatusMessage.h"
 #include "notifier/StatusRefreshThread.h"
 #include "notifier/StatusUpdateEvent.h"
+#include "notifier/WindowIds.h"
 #include "platform/Accessibility.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/FocusableText.h"
@@ -18,6 +18,8 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <utility>
 
 namespace
 {
@@ -57,9 +59,10 @@ wxBEGIN_EVENT_TABLE(NotifierPanel, wxPanel)
     EVT_MERIDAN_BUTTON(NotifierPanel::OnInstrumentButton)
 wxEND_EVENT_TABLE()
 
-NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
-    : wxPanel(parent, id, pos, size, style, name), m_worker(nullptr)
+NotifierPanel::NotifierPanel(wxWindow* parent, NotifierHost& host, wxWindowID id,
+                             const wxPoint& pos, const wxSize& size, long style,
+                             const wxString& name)
+    : wxPanel(parent, id, pos, size, style, name), m_host(host), m_worker(nullptr)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
@@ -70,20 +73,20 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     sizer->Add(m_introductionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
-    m_shownStatus = ComputeStatusMessage();
+    m_shownStatus = ComputeStatusMessage(m_host);
+    m_shownLook = ++m_lastLook;
     m_statusText =
         MakeText(this, m_shownStatus, SentenceWrap, new FocusableText(this, wxID_ANY, wxString()));
     sizer->Add(m_statusText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
-    m_callToAction = ComputeCallToAction();
+    m_callToAction = ComputeCallToAction(m_host);
     m_callToActionText = MakeText(this, m_callToAction, SentenceWrap);
     sizer->Add(m_callToActionText, 0, wxLEFT, TextIndent);
     sizer->Add(Gap, Gap);
 
     wxString suitePath;
-    AwarenessApp* app = AwarenessApp::GetInstance();
-    const bool installed = app && app->FindInstalledSuite(suitePath);
+    const bool installed = m_host.FindInstalledSuite(suitePath);
     const long linkStyle = wxBORDER_NONE | wxHL_ALIGN_LEFT;
     if (installed)
     {
@@ -103,6 +106,11 @@ NotifierPanel::NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Platform::SetAccessibleDescription(m_suiteLink, m_callToAction);
     sizer->Add(m_suiteLink, 0, wxLEFT, LinkIndent);
 
+    // Hidden until following the link fails; a hidden item takes no room.
+    m_linkProblemText = MakeText(this, wxString(), SentenceWrap);
+    m_linkProblemText->Hide();
+    sizer->Add(m_linkProblemText, 0, wxLEFT | wxTOP, TextIndent);
+
     SetSizerAndFit(sizer);
     sizer->SetSizeHints(this);
 
@@ -116,22 +124,72 @@ NotifierPanel::~NotifierPanel()
 
 void NotifierPanel::ShowStatus(const wxString& message)
 {
+    ShowLook(message, ++m_lastLook);
+}
+
+void NotifierPanel::ShowLook(const wxString& message, uint64_t look)
+{
+    if (look < m_shownLook)
+        return;
+    m_shownLook = look;
     // One change reaches here up to three times (the application's refresh, the connection
     // event, the worker's report): only a new sentence is laid out and painted.
     if (message == m_shownStatus)
         return;
     m_shownStatus = message;
     m_statusUnread = true;
-    SetWrappedText(m_statusText, message, GetSentenceWrap());
-    // No forced Update(): the label's new size would reach the screen in a second paint; the
-    // toolkit's next frame paints the new size and the new text together.
+    const wxSize before = m_statusText->GetSize();
+    SetStatusText(message);
+    // The label repaints itself; nothing else moves unless its size changed. No forced Update():
+    // the toolkit's next frame paints the new text, and a new size with it.
+    const wxSize after = m_statusText->GetBestSize();
+    if (after == before)
+        return;
+    const wxSize room = GetSize();
+    const wxSize least = GetMinSize();
     UpdateLeastSize();
+    const wxSize now = GetMinSize();
+    // With room to spare before and after, at the default wrapping, the panel's needs did not
+    // decide the window's size and do not now: only the controls below the sentence move.
+    // Otherwise the window may need another size, and it fits itself to its content whenever it
+    // is laid out.
+    const bool spare = least.x < room.x && least.y < room.y && now.x < room.x && now.y < room.y;
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!spare || m_extraWrap != 0)
+    {
+        if (top && top != this)
+        {
+            top->Layout();
+            return;
+        }
+    }
     Layout();
-    // A longer sentence may need a larger window: the main window fits itself to its content
-    // whenever it is laid out.
-    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
-        top->Layout();
-    Refresh(true);
+}
+
+void NotifierPanel::SetStatusText(const wxString& message)
+{
+    const int width = GetSentenceWrap();
+    const wxFont font = m_statusText->GetFont();
+    StatusWrap* wrap = nullptr;
+    for (StatusWrap& known : m_statusWraps)
+    {
+        if (known.width == width && known.message == message && known.font == font)
+            wrap = &known;
+    }
+    if (!wrap)
+    {
+        // The older of the two makes room.
+        std::swap(m_statusWraps[0], m_statusWraps[1]);
+        wrap = &m_statusWraps[1];
+        *wrap = {message, width, font, Widgets::WrapText(m_statusText, message, width)};
+    }
+    else if (wrap == &m_statusWraps[0])
+    {
+        std::swap(m_statusWraps[0], m_statusWraps[1]);
+        wrap = &m_statusWraps[1];
+    }
+    m_statusText->SetLabelText(wrap->lines);
+    Platform::SetAccessibleName(m_statusText, message);
 }
 
 void NotifierPanel::SetExtraWrapWidth(int extra)
@@ -140,9 +198,24 @@ void NotifierPanel::SetExtraWrapWidth(int extra)
         return;
     m_extraWrap = extra;
     SetWrappedText(m_introductionText, m_introduction, GetIntroductionWrap());
-    SetWrappedText(m_statusText, m_shownStatus, GetSentenceWrap());
+    SetStatusText(m_shownStatus);
     SetWrappedText(m_callToActionText, m_callToAction, GetSentenceWrap());
+    SetWrappedText(m_linkProblemText, m_linkProblem, GetSentenceWrap());
     UpdateLeastSize();
+}
+
+void NotifierPanel::ShowLinkProblem(const wxString& problem)
+{
+    if (problem == m_linkProblem)
+        return;
+    m_linkProblem = problem;
+    SetWrappedText(m_linkProblemText, problem, GetSentenceWrap());
+    m_linkProblemText->Show(!problem.empty());
+    UpdateLeastSize();
+    Layout();
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        top->Layout();
+    Refresh(true);
 }
 
 void NotifierPanel::UpdateLeastSize()
@@ -163,14 +236,14 @@ int NotifierPanel::GetSentenceWrap() const
 
 void NotifierPanel::RefreshStatus()
 {
-    ShowStatus(ComputeStatusMessage());
+    ShowStatus(ComputeStatusMessage(m_host));
     RetireWorker();
     StartWorker();
 }
 
 void NotifierPanel::StartWorker()
 {
-    m_worker = new StatusRefreshThread(this);
+    m_worker = new StatusRefreshThread(this, m_host, ++m_lastLook);
     if (m_worker->Create() != wxTHREAD_NO_ERROR || m_worker->Run() != wxTHREAD_NO_ERROR)
     {
         // The cycle stops until the next refresh.
@@ -192,12 +265,12 @@ void NotifierPanel::RetireWorker()
 
 void NotifierPanel::OnInstrumentConnection(zelMeridanConnectionEvent&)
 {
-    ShowStatus(ComputeStatusMessage());
+    ShowStatus(ComputeStatusMessage(m_host));
 }
 
 void NotifierPanel::OnStatusUpdate(zelStatusUpdateEvent& event)
 {
-    ShowStatus(event.GetMessage());
+    ShowLook(event.GetMessage(), event.GetLook());
 }
 
 void NotifierPanel::OnInstrumentButton(zelMeridanButtonEvent&) {}

@@ -1,11 +1,16 @@
 // The body of the main window: an introduction to the instrument, the status sentence, the call
 // to action and the Launch or Download link. Owns the status refresh worker: there is exactly one
-// current worker from construction on, and the destructor waits for it. Main thread only.
+// current worker from construction on, and the destructor waits for it. Learns about the
+// instrument and the suite from its host. Main thread only.
 #pragma once
 
+#include <wx/font.h>
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <cstdint>
+
+class NotifierHost;
 class StatusRefreshThread;
 class wxHyperlinkCtrl;
 class wxStaticText;
@@ -16,12 +21,14 @@ class zelStatusUpdateEvent;
 class NotifierPanel : public wxPanel
 {
 public:
-    NotifierPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                  long style, const wxString& name);
+    // `host` must outlive the panel.
+    NotifierPanel(wxWindow* parent, NotifierHost& host, wxWindowID id, const wxPoint& pos,
+                  const wxSize& size, long style, const wxString& name);
     ~NotifierPanel() override;
 
-    // Shows the sentence at once, re-wrapped, and repaints; does nothing when it is the sentence
-    // already shown.
+    // Shows a sentence just computed on the main thread, at once; does nothing when it is the
+    // sentence already shown. Only the sentence is re-wrapped, and the window is laid out only
+    // when the sentence's size changes what the content needs.
     void ShowStatus(const wxString& message);
 
     // Shows a freshly computed sentence, retires the current worker (waiting for it) and starts
@@ -49,9 +56,20 @@ public:
     const wxStaticText* GetCallToActionText() const { return m_callToActionText; }
     const wxHyperlinkCtrl* GetSuiteLink() const { return m_suiteLink; }
 
+    // Says under the link why following it did nothing (empty: says nothing), wrapped like the
+    // sentences, and lays the window out again.
+    void ShowLinkProblem(const wxString& problem);
+    // Hidden while there is nothing to say.
+    const wxStaticText* GetLinkProblemText() const { return m_linkProblemText; }
+
 private:
     // Makes the panel's least size follow its texts' wrapping.
     void UpdateLeastSize();
+    // Shows the sentence of look `look` unless a later look's sentence is shown already.
+    void ShowLook(const wxString& message, uint64_t look);
+    // Sets the status text wrapped to the sentence width, from m_statusWraps when it was wrapped
+    // so before.
+    void SetStatusText(const wxString& message);
 
     void StartWorker();
     void RetireWorker();
@@ -60,14 +78,31 @@ private:
     void OnStatusUpdate(zelStatusUpdateEvent& event);
     void OnInstrumentButton(zelMeridanButtonEvent& event);
 
+    NotifierHost& m_host;             // not owned
     StatusRefreshThread* m_worker;    // owned; null only when it could not be started
     wxStaticText* m_introductionText; // child window
     wxStaticText* m_statusText;       // child window
     wxStaticText* m_callToActionText; // child window
     wxHyperlinkCtrl* m_suiteLink;     // child window
+    wxStaticText* m_linkProblemText;  // child window
+    wxString m_linkProblem;           // what it says before wrapping; empty when hidden
     wxString m_introduction;          // the texts before wrapping
     wxString m_shownStatus;
     wxString m_callToAction;
+    // Every look at the instrument gets the next number, a worker's when it starts: a worker's
+    // sentence that arrives after a later look's is older than what is shown, and is dropped.
+    uint64_t m_lastLook = 0;
+    uint64_t m_shownLook = 0;
+    // The last two status sentences as wrapped, since a plug-in and an unplug alternate between
+    // two: wrapping measures the text word by word.
+    struct StatusWrap
+    {
+        wxString message;
+        int width = -1;
+        wxFont font;
+        wxString lines;
+    };
+    StatusWrap m_statusWraps[2];
     int m_extraWrap = 0;        // pixels added to every wrap width
     bool m_statusUnread = true; // see TakeStatusUnread
 

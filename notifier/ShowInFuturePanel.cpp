@@ -1,7 +1,7 @@
 #include "notifier/ShowInFuturePanel.h"
 
-#include "app/WindowIds.h"
-#include "settings/NotifierSettings.h"
+#include "notifier/NotifierHost.h"
+#include "notifier/WindowIds.h"
 #include "widgets/TextWrapping.h"
 
 #include <wx/button.h>
@@ -93,9 +93,10 @@ wxBEGIN_EVENT_TABLE(ShowInFuturePanel, wxPanel)
     EVT_CHECKBOX(wxID_ANY, ShowInFuturePanel::OnShowInFutureClicked)
 wxEND_EVENT_TABLE()
 
-ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                     const wxSize& size, long style, const wxString& name)
-    : wxPanel(parent, id, pos, size, style, name)
+ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, NotifierHost& host, wxWindowID id,
+                                     const wxPoint& pos, const wxSize& size, long style,
+                                     const wxString& name)
+    : wxPanel(parent, id, pos, size, style, name), m_host(host)
 {
     m_buttonSizer = new wxStdDialogButtonSizer();
 
@@ -104,7 +105,7 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
                                 wxDefaultPosition, wxDefaultSize, 0);
     m_buttonSizer->Add(m_checkBox, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
     UsePngCheckMark(m_checkBox);
-    m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
+    ReadSetting();
 
     m_closeButton =
         // TRANSLATORS: "&" marks the Alt+letter key; it must differ from the check box's and
@@ -124,17 +125,25 @@ ShowInFuturePanel::ShowInFuturePanel(wxWindow* parent, wxWindowID id, const wxPo
     column->SetSizeHints(this);
 }
 
+void ShowInFuturePanel::ReadSetting()
+{
+    const bool show = m_host.GetShowInFuture();
+    // Setting the same value again would still redraw the box.
+    if (m_checkBox->GetValue() != show)
+        m_checkBox->SetValue(show);
+}
+
 void ShowInFuturePanel::OnShowInFutureClicked(wxCommandEvent& event)
 {
     SettingsFile::Failure failure = SettingsFile::Failure::None;
-    if (NotifierSettings::SetShowInFuture(m_checkBox->IsChecked(), &failure))
+    if (m_host.SetShowInFuture(m_checkBox->IsChecked(), &failure))
     {
         ShowNotSaved(wxEmptyString);
     }
     else
     {
         // The box shows what the next start will go by, not the click that was lost.
-        m_checkBox->SetValue(NotifierSettings::GetShowInFuture());
+        ReadSetting();
         ShowNotSaved(NotSavedNotice(failure));
     }
     event.Skip();

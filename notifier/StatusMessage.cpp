@@ -1,19 +1,17 @@
 #include "notifier/StatusMessage.h"
 
-#include "app/AwarenessApp.h"
+#include "notifier/NotifierHost.h"
 
 #include <wx/intl.h>
 
-wxString ComputeStatusMessage()
+wxString ComputeStatusMessage(const NotifierHost& host)
 {
-    const wxString notConnected = _("The ZEL Meridan is not connected.");
-    AwarenessApp* app = AwarenessApp::GetInstance();
     wxString serial;
-    if (!app || !app->GetSerialNumber(serial))
-        return notConnected;
+    if (!host.GetSerialNumber(serial))
+        return _("The ZEL Meridan is not connected.");
 
     wxString suitePath;
-    if (app->FindInstalledSuite(suitePath))
+    if (host.FindInstalledSuite(suitePath))
     {
         // TRANSLATORS: %s is the serial number of the connected instrument.
         return wxString::Format(_("Your ZEL Meridan (%s) can also be used with Ondrel Chromaset "
@@ -26,11 +24,10 @@ wxString ComputeStatusMessage()
                             serial);
 }
 
-wxString ComputeCallToAction()
+wxString ComputeCallToAction(const NotifierHost& host)
 {
-    AwarenessApp* app = AwarenessApp::GetInstance();
     wxString suitePath;
-    if (app && app->FindInstalledSuite(suitePath))
+    if (host.FindInstalledSuite(suitePath))
         return _("Start creating custom profiles today.");
     return _("Download and start using Ondrel Chromaset today.");
 }

@@ -7,8 +7,9 @@
 
 #include <wx/app.h>
 
-StatusRefreshThread::StatusRefreshThread(NotifierPanel* owner)
-    : wxThread(wxTHREAD_JOINABLE), m_owner(owner)
+StatusRefreshThread::StatusRefreshThread(NotifierPanel* owner, const NotifierHost& host,
+                                         uint64_t look)
+    : wxThread(wxTHREAD_JOINABLE), m_owner(owner), m_host(host), m_look(look)
 {
 }
 
@@ -16,7 +17,7 @@ wxThread::ExitCode StatusRefreshThread::Entry()
 {
     if (m_owner.load())
     {
-        zelStatusUpdateEvent status(0, zelEVT_STATUS_UPDATE, ComputeStatusMessage());
+        zelStatusUpdateEvent status(0, zelEVT_STATUS_UPDATE, ComputeStatusMessage(m_host), m_look);
         // The panel may have retired this worker while the sentence was computed.
         if (NotifierPanel* owner = m_owner.load())
         {

@@ -6,13 +6,16 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <cstdint>
 
+class NotifierHost;
 class NotifierPanel;
 
 class StatusRefreshThread : public wxThread
 {
 public:
-    explicit StatusRefreshThread(NotifierPanel* owner);
+    // `host` answers the look at the instrument; `look` is its number, carried by the sentence.
+    StatusRefreshThread(NotifierPanel* owner, const NotifierHost& host, uint64_t look);
 
     // Main thread only: the owner is set before Run() and cleared before waiting for the thread.
     void SetOwner(NotifierPanel* owner) { m_owner = owner; }
@@ -23,4 +26,6 @@ protected:
 
 private:
     std::atomic<NotifierPanel*> m_owner; // not owned; read twice by the worker
+    const NotifierHost& m_host;          // not owned
+    const uint64_t m_look;
 };

@@ -1,5 +1,7 @@
 #include "platform/VerboseLog.h"
 
+#include "platform/TerminalText.h"
+
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,21 +80,7 @@ void Verbose(const char* format, ...)
     va_end(arguments);
     if (length < 0)
         return;
-    std::string line = Prefix;
-    for (const char* c = text; *c; ++c)
-    {
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte < 0x20 || byte == 0x7f)
-        {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            line += escaped;
-        }
-        else
-        {
-            line += *c;
-        }
-    }
+    std::string line = Prefix + EscapeControls(text);
     if (static_cast<size_t>(length) >= sizeof text)
         line += "...";
     line += '\n';

@@ -1,5 +1,9 @@
 #include "platform/WindowPresenter.h"
 
+#include "platform/UserIdleTime.h"
+#include "platform/VerboseLog.h"
+#include "platform/WaylandActivation.h"
+
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -75,6 +79,7 @@ guint Activations(wxTopLevelWindow& window)
     return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(window.GetHandle()), ActivationsKey));
 }
 
+// Also takes back the urgency hint on activation: the window has the user's attention then.
 void CountActivations(wxTopLevelWindow& window)
 {
     if (Activations(window))
@@ -84,11 +89,16 @@ void CountActivations(wxTopLevelWindow& window)
                 [&window](wxActivateEvent& event)
                 {
                     if (event.GetActive())
+                    {
                         g_object_set_data(G_OBJECT(window.GetHandle()), ActivationsKey,
                                           GUINT_TO_POINTER(Activations(window) + 1));
+                        gtk_window_set_urgency_hint(GTK_WINDOW(window.GetHandle()), FALSE);
+                    }
                     event.Skip();
                 });
 }
+
+void MarkUnlessActive(wxTopLevelWindow& window);
 
 const char* const PendingCheckKey = "zel-attention-check";
 
@@ -97,19 +107,40 @@ struct AttentionCheck
 {
     wxWeakRef<wxTopLevelWindow> window;
     guint activationsBefore;
+    bool askAgain; // once more with a fresh time before marking the window
+    std::chrono::milliseconds busyPeriod;
 };
+
+bool IsUserBusy(std::chrono::milliseconds busyPeriod);
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain,
+                           std::chrono::milliseconds busyPeriod);
 
 gboolean CheckAttention(gpointer data)
 {
     const auto* check = static_cast<const AttentionCheck*>(data);
     wxTopLevelWindow* window = check->window.get();
-    if (window)
-        g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
     // Activated since the request, even if the user has turned to something else already, is
-    // granted. The toolkit's attention request stays until the window is activated.
-    if (window && window->IsShown() && Activations(*window) == check->activationsBefore &&
-        !IsActiveWindow(static_cast<GtkWidget*>(window->GetHandle())))
-        window->RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    // granted.
+    if (!window || !window->IsShown() || Activations(*window) != check->activationsBefore ||
+        IsActiveWindow(static_cast<GtkWidget*>(window->GetHandle())))
+    {
+        if (window)
+            g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
+        return G_SOURCE_REMOVE;
+    }
+    // Another program's input between the time fetched and the request reaching the manager
+    // makes the request look older than that input: the same request with a later time is not.
+    // Unless the user has started typing meanwhile: then they keep the keyboard.
+    if (check->askAgain && !IsUserBusy(check->busyPeriod))
+    {
+        Verbose("the window manager did not activate the window: asking again");
+        // Replaces this check, which ends with the source.
+        PresentWithServerTime(*window, false, check->busyPeriod);
+        return G_SOURCE_REMOVE;
+    }
+    g_object_steal_data(G_OBJECT(window->GetHandle()), PendingCheckKey);
+    Verbose("the window manager did not activate the window: asking for attention");
+    MarkUnlessActive(*window);
     return G_SOURCE_REMOVE;
 }
 
@@ -118,12 +149,7 @@ void ForgetCheck(gpointer data)
     delete static_cast<AttentionCheck*>(data);
 }
 
-void ForgetWindow(gpointer data)
-{
-    delete static_cast<wxWeakRef<wxTopLevelWindow>*>(data);
-}
-
-// The check may have run already when the window ends.
+// The source may have run already when the window ends or the source is replaced.
 void RemoveSource(gpointer id)
 {
     if (GSource* source = g_main_context_find_source_by_id(nullptr, GPOINTER_TO_UINT(id)))
@@ -132,22 +158,225 @@ void RemoveSource(gpointer id)
 
 // One check per window, from the latest request: a storm of requests must not leave a storm of
 // checks behind it.
-void ScheduleAttentionCheck(wxTopLevelWindow& window)
+void ScheduleAttentionCheck(wxTopLevelWindow& window, bool askAgain,
+                            std::chrono::milliseconds busyPeriod)
 {
     CountActivations(window);
-    const guint id =
-        g_timeout_add_full(G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
-                           new AttentionCheck{&window, Activations(window)}, ForgetCheck);
+    const guint id = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, AttentionCheckMs, CheckAttention,
+        new AttentionCheck{&window, Activations(window), askAgain, busyPeriod}, ForgetCheck);
     // Replacing the pending one removes it; so does the window's end.
     g_object_set_data_full(G_OBJECT(window.GetHandle()), PendingCheckKey, GUINT_TO_POINTER(id),
                            RemoveSource);
 }
 
-void PresentWithServerTime(wxTopLevelWindow& window)
+void PresentWithServerTime(wxTopLevelWindow& window, bool askAgain,
+                           std::chrono::milliseconds busyPeriod)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     gtk_window_present_with_time(GTK_WINDOW(widget), ServerTime(widget));
-    ScheduleAttentionCheck(window);
+    // GTK asks a Wayland compositor only through a protocol of mutter's own.
+    RequestWaylandActivation(gtk_widget_get_window(widget));
+    ScheduleAttentionCheck(window, askAgain, busyPeriod);
+}
+
+void RequestKeepAbove(GtkWidget* widget)
+{
+    // Asked only when the desktop has dropped it: every request is a message to the manager.
+    GdkWindow* state = gtk_widget_get_window(widget);
+    if (!state || !(gdk_window_get_state(state) & GDK_WINDOW_STATE_ABOVE))
+        gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+}
+
+// Whether the user has pressed, clicked or moved the pointer within `busyPeriod`.
+bool IsUserBusy(std::chrono::milliseconds busyPeriod)
+{
+    std::chrono::milliseconds idle{};
+    if (busyPeriod.count() <= 0 || !GetUserIdleTime(idle))
+    {
+        Verbose("the user's idle time is not known: coming forward with the focus");
+        return false;
+    }
+    const bool busy = idle < busyPeriod;
+    Verbose("the user was last busy %lld ms ago: coming forward %s the focus",
+            static_cast<long long>(idle.count()), busy ? "without" : "with");
+    return busy;
+}
+
+// Urgent until activated. Not the toolkit's request, which dispatches pending events first. The
+// urgency hint is shown by only some managers: the state that taskbars and pagers show is asked
+// for as well, and managers drop it once the window is active.
+void MarkUnlessActive(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (IsActiveWindow(widget))
+        return;
+    CountActivations(window);
+    gtk_window_set_urgency_hint(GTK_WINDOW(widget), TRUE);
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return;
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gdkWindow);
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    const long add = 1, normalApplication = 1;
+    event.xclient.data.l[0] = add;
+    event.xclient.data.l[1] = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+    event.xclient.data.l[3] = normalApplication;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+#endif
+}
+
+// A window to be presented again once mapped.
+struct FirstMap
+{
+    wxWeakRef<wxTopLevelWindow> window;
+    std::chrono::milliseconds busyPeriod;
+};
+
+void ForgetFirstMap(gpointer data, GClosure*)
+{
+    delete static_cast<FirstMap*>(data);
+}
+
+// A window mapped without the focus: later maps (the user's own restore) may take it again, and
+// a window mapped anew has lost the keep-above state the manager held for it.
+gboolean OnMappedWithoutFocus(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMappedWithoutFocus),
+                                         data);
+    gtk_window_set_focus_on_map(GTK_WINDOW(widget), TRUE);
+    // The toolkit still holds the state from before, which would spare the request.
+    gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+    return FALSE;
+}
+
+// The next map carries a user time of 0: every manager maps such a window without the focus.
+void MapNextWithoutFocus(GtkWidget* widget)
+{
+    gtk_window_set_focus_on_map(GTK_WINDOW(widget), FALSE);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnMappedWithoutFocus),
+                                         nullptr);
+    g_signal_connect(widget, "map-event", G_CALLBACK(OnMappedWithoutFocus), nullptr);
+}
+
+// Restoring a minimised window in place activates it under openbox and Xfwm4 and is refused
+// under mutter; mapped anew as a window that does not want the focus, it comes back unfocused
+// under every manager. Where the user put it is kept.
+void RestoreWithoutFocus(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GtkWindow* gtkWindow = GTK_WINDOW(widget);
+    gint x = 0, y = 0;
+    gtk_window_get_position(gtkWindow, &x, &y);
+    gtk_widget_hide(widget);
+    gtk_window_move(gtkWindow, x, y);
+    // Unmapped, this only clears the toolkit's own flag, which would map it minimised again.
+    gtk_window_deiconify(gtkWindow);
+    MapNextWithoutFocus(widget);
+    gtk_widget_show(widget);
+}
+
+// KWin restores a minimised window in place without the focus when its user time is 0, and sooner
+// than it maps one anew.
+bool RestoresInPlaceWithoutFocus(GdkWindow* gdkWindow)
+{
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_WINDOW(gdkWindow))
+        return std::strcmp(gdk_x11_screen_get_window_manager_name(gdk_window_get_screen(gdkWindow)),
+                           "KWin") == 0;
+#else
+    (void)gdkWindow;
+#endif
+    return false;
+}
+
+// A shown window is above other programs' already, being kept above: raising it as well would
+// hand it the focus under Xfwm4.
+void ComeForwardWithoutFocus(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
+    {
+        if (RestoresInPlaceWithoutFocus(gdkWindow))
+        {
+#ifdef GDK_WINDOWING_X11
+            gdk_x11_window_set_user_time(gdkWindow, 0);
+#endif
+            gtk_window_deiconify(GTK_WINDOW(widget));
+        }
+        else
+            RestoreWithoutFocus(window);
+    }
+    MarkUnlessActive(window);
+}
+
+// A window already shown, once what is pending has been painted.
+struct PendingPresent
+{
+    wxWeakRef<wxTopLevelWindow> window;
+    std::chrono::milliseconds busyPeriod;
+};
+
+const char* const PendingPresentKey = "zel-pending-present";
+
+void PresentShownWindow(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    RequestKeepAbove(widget);
+    if (IsUserBusy(busyPeriod))
+    {
+        ComeForwardWithoutFocus(window);
+        return;
+    }
+    // Presenting restores a minimised window too, but a manager that unmapped it is quicker to
+    // map it again on a request to map it.
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED))
+        gtk_window_deiconify(GTK_WINDOW(widget));
+    PresentWithServerTime(window, true, busyPeriod);
+}
+
+gboolean PresentPending(gpointer data)
+{
+    const auto* pending = static_cast<const PendingPresent*>(data);
+    wxTopLevelWindow* window = pending->window.get();
+    if (!window)
+        return G_SOURCE_REMOVE;
+    const std::chrono::milliseconds busyPeriod = pending->busyPeriod;
+    // Frees `pending`.
+    g_object_set_data(G_OBJECT(window->GetHandle()), PendingPresentKey, nullptr);
+    if (window->IsShown())
+        PresentShownWindow(*window, busyPeriod);
+    return G_SOURCE_REMOVE;
+}
+
+void ForgetPending(gpointer data)
+{
+    delete static_cast<PendingPresent*>(data);
+}
+
+void SchedulePresent(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GObject* object = G_OBJECT(window.GetHandle());
+    if (auto* pending = static_cast<PendingPresent*>(g_object_get_data(object, PendingPresentKey)))
+    {
+        pending->busyPeriod = busyPeriod;
+        return;
+    }
+    auto* pending = new PendingPresent{&window, busyPeriod};
+    // Below the toolkit's redraw: a paint that is due goes first.
+    const guint id = g_idle_add_full(GDK_PRIORITY_REDRAW + 1, PresentPending, pending, nullptr);
+    // The window's end removes the source and frees the request; so does running it.
+    g_object_set_data_full(object, PendingPresentKey, pending, ForgetPending);
+    g_object_set_data_full(object, "zel-pending-present-source", GUINT_TO_POINTER(id),
+                           RemoveSource);
 }
 
 // Other programs may have had input since the window was given its user time: asking again
@@ -155,16 +384,13 @@ void PresentWithServerTime(wxTopLevelWindow& window)
 gboolean OnFirstMap(GtkWidget* widget, GdkEvent*, gpointer data)
 {
     // Disconnecting deletes `data`.
-    wxTopLevelWindow* window = static_cast<wxWeakRef<wxTopLevelWindow>*>(data)->get();
+    const auto* firstMap = static_cast<const FirstMap*>(data);
+    wxTopLevelWindow* window = firstMap->window.get();
+    const std::chrono::milliseconds busyPeriod = firstMap->busyPeriod;
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnFirstMap), data);
     if (window)
-        PresentWithServerTime(*window);
+        PresentWithServerTime(*window, true, busyPeriod);
     return FALSE;
-}
-
-void ForgetWindowClosure(gpointer data, GClosure*)
-{
-    ForgetWindow(data);
 }
 
 // A window the manager maps with the X server's current time as its user time is given the
@@ -180,39 +406,52 @@ void SetServerUserTime(GtkWidget* widget, gpointer)
 #endif
 }
 
+void ShowFirstTime(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (IsUserBusy(busyPeriod))
+    {
+        MapNextWithoutFocus(widget);
+        window.Show(true);
+        MarkUnlessActive(window);
+        return;
+    }
+    // The user time is set as the window is made, by the toolkit's own show: realising it here
+    // ahead of the toolkit left its layout behind the content's later changes.
+    if (gtk_widget_get_realized(widget))
+        SetServerUserTime(widget, nullptr);
+    else
+        g_signal_connect(widget, "realize", G_CALLBACK(SetServerUserTime), nullptr);
+    g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
+                          new FirstMap{&window, busyPeriod}, ForgetFirstMap, GConnectFlags(0));
+    window.Show(true);
+}
+
 } // namespace
 
-void PresentWindow(wxTopLevelWindow& window)
+void PresentWindow(wxTopLevelWindow& window, std::chrono::milliseconds busyPeriod)
 {
     GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
     if (!widget || !GTK_IS_WINDOW(widget))
     {
         window.Show(true);
+        window.Iconize(false);
         window.Raise();
         return;
     }
-    GtkWindow* gtkWindow = GTK_WINDOW(widget);
-    // Asked only when the desktop has dropped it: every request is a message to the manager.
-    GdkWindow* state = gtk_widget_get_window(widget);
-    if (!state || !(gdk_window_get_state(state) & GDK_WINDOW_STATE_ABOVE))
-        gtk_window_set_keep_above(gtkWindow, TRUE);
-    if (!window.IsShown())
+    if (window.IsShown())
     {
-        // The user time is set as the window is made, by the toolkit's own show: realising it
-        // here ahead of the toolkit left its layout behind the content's later changes.
-        if (gtk_widget_get_realized(widget))
-            SetServerUserTime(widget, nullptr);
+        // A minimised window shows nothing of what is pending until it is restored.
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_ICONIFIED) &&
+            !g_object_get_data(G_OBJECT(widget), PendingPresentKey))
+            PresentShownWindow(window, busyPeriod);
         else
-            g_signal_connect(widget, "realize", G_CALLBACK(SetServerUserTime), nullptr);
-        g_signal_connect_data(widget, "map-event", G_CALLBACK(OnFirstMap),
-                              new wxWeakRef<wxTopLevelWindow>(&window), ForgetWindowClosure,
-                              GConnectFlags(0));
-        window.Show(true);
+            SchedulePresent(window, busyPeriod);
         return;
     }
-    // Also restores a minimised window: the activation request asks the manager to, and a
-    // manager that unmapped it maps it again on the map that presenting makes.
-    PresentWithServerTime(window);
+    RequestKeepAbove(widget);
+    ShowFirstTime(window, busyPeriod);
 }
 
 bool HasClientSideDecorations(const wxTopLevelWindow& window)

@@ -2,12 +2,14 @@
 
 #include "platform/RegularFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -59,6 +61,55 @@ SettingsFile::Failure FailureOf(int error)
     default:
         return SettingsFile::Failure::Other;
     }
+}
+
+const char TempSuffix[] = ".XXXXXX";
+
+// A temporary file of this writer for the file named `name`: "." + name + "." and the six
+// letters or digits mkostemp puts in place of the X's.
+bool IsOwnTempName(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    const size_t random = sizeof TempSuffix - 2;
+    if (entry.size() != prefix.size() + random || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i)
+    {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A write cut short (the program killed between making its temporary file and renaming it) leaves
+// that file behind. Removed are only regular files of this writer's pattern, of this user, older
+// than a minute: a younger one may be another program's write still going on.
+void RemoveLeftovers(const std::string& folder, const std::string& name)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* entries = fdopendir(fd);
+    if (!entries)
+    {
+        close(fd);
+        return;
+    }
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(entries))
+    {
+        if (!IsOwnTempName(entry->d_name, name))
+            continue;
+        struct stat st
+        {
+        };
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid() || now - st.st_mtime < SettingsFile::LeftoverAgeSeconds)
+            continue;
+        unlinkat(fd, entry->d_name, 0);
+    }
+    closedir(entries);
 }
 
 // The rename is only durable once the folder's entry is on disk too.
@@ -141,7 +192,8 @@ bool SettingsFile::Replace(const std::string& bytes, bool keepAside, Failure& fa
     }
 
     const std::string folder = FolderOf(target);
-    std::string tempPath = folder + "/." + NameOf(target) + ".XXXXXX";
+    RemoveLeftovers(folder, NameOf(target));
+    std::string tempPath = folder + "/." + NameOf(target) + TempSuffix;
     const int fd = mkostemp(&tempPath[0], O_CLOEXEC);
     if (fd < 0)
     {

@@ -1,7 +1,8 @@
 // One settings file on disk, by path. Reading never blocks and never reads more than a limit;
 // writing replaces the file atomically (a synced temporary file beside it, renamed over it) and
-// replaces nothing but a regular file. A symlink is written through: its target is replaced and
-// the link stays. A file without its owner's write permission is left as it is.
+// replaces nothing but a regular file. A write also removes the temporary files that writes cut
+// short left beside the file (see LeftoverAgeSeconds). A symlink is written through: its target is
+// replaced and the link stays. A file without its owner's write permission is left as it is.
 //
 // Failures are results, never exceptions; no toolkit use, so any thread may use its own object.
 #pragma once
@@ -37,6 +38,10 @@ public:
         // Anything else: something other than a regular file at the path, an input/output error.
         Other,
     };
+
+    // A temporary file of this writer's own pattern ("." + the file's name + "." + six letters or
+    // digits), a regular file of this user, is taken for a leftover once it is this old.
+    static constexpr long LeftoverAgeSeconds = 60;
 
     explicit SettingsFile(std::string path);
 

@@ -1,5 +1,7 @@
 #include "suite/SuiteCatalogue.h"
 
+#include "platform/Opener.h"
+
 #include <wx/dir.h>
 
 #include <iterator>
@@ -43,9 +45,13 @@ const char* const SuiteProcessNames[] = {
 };
 static_assert(std::size(SuiteProcessNames) == 20, "the suite has twenty process names");
 
+// A bundle that cannot be started (a half-finished install or update: its list missing or
+// unusable, its executable missing or not a file inside it) is not offered for launching.
 bool FindSuiteAt(const wxString& location, wxString& path)
 {
-    if (location.empty() || !wxDir::Exists(location))
+    wxString executable;
+    if (location.empty() || !wxDir::Exists(location) ||
+        !Platform::FindBundleExecutable(location, executable))
         return false;
     path = location;
     return true;

@@ -1,5 +1,6 @@
 // Where the profiling suite is installed, what its application bundles and processes are called,
-// and the suite's product page. Constant data; the lookups touch only the file system.
+// and the suite's product page. Constant data; the lookups touch only the file system and may
+// run on any thread.
 #pragma once
 
 #include <wx/string.h>
@@ -16,15 +17,18 @@ struct SuiteLocations
 // The real install locations under /Applications.
 const SuiteLocations& DefaultSuiteLocations();
 
-// True, with `path` set to the location, when the primary (or secondary) location exists as a
-// folder; false and `path` untouched otherwise. A plain file there counts as absent.
+// True, with `path` set to the location, when the primary (or secondary) location is a bundle
+// that can be launched (a folder with an executable that Platform::FindBundleExecutable finds);
+// false and `path` untouched otherwise. A plain file there counts as absent, and so does a
+// bundle that cannot be launched: its Info.plist missing, unreadable or refused, or its
+// executable missing, not executable or not a plain name inside it.
 bool FindSuiteAtPrimaryLocation(wxString& path,
                                 const SuiteLocations& locations = DefaultSuiteLocations());
 bool FindSuiteAtSecondaryLocation(wxString& path,
                                   const SuiteLocations& locations = DefaultSuiteLocations());
 
-// The first location, in lookup order, that exists as a folder; false and `path` untouched when
-// neither does.
+// The first location, in lookup order, that is a bundle that can be launched; false and `path`
+// untouched when neither is.
 bool FindInstalledSuite(wxString& path, const SuiteLocations& locations = DefaultSuiteLocations());
 
 // The bundle name (UTF-8, relative to the launcher's working folder) of the suite application

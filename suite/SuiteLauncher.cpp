@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-void OpenApplication(const wxString& bundlePath)
+bool OpenApplication(const wxString& bundlePath)
 {
-    Platform::OpenBundle(bundlePath);
+    return Platform::OpenBundle(bundlePath);
 }
 
 void LaunchSuiteApp(int launchId, const wxString& commandLine)

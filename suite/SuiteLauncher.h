@@ -1,7 +1,7 @@
 // Opening the suite's applications and watching for its running processes. Main thread only;
-// failures are ignored, as the desktop's own launcher would. The program itself only opens the
-// suite's main bundle; launching with a command line and the process check belong to the suite
-// integration's interface.
+// failures of a launch with a command line are ignored, as the desktop's own launcher would. The
+// program itself only opens the suite's main bundle; launching with a command line and the process
+// check belong to the suite integration's interface.
 #pragma once
 
 #include <wx/string.h>
@@ -9,8 +9,8 @@
 #include <functional>
 
 // Opens the application bundle at `bundlePath` (through Platform::OpenBundle, so tests can
-// replace it). Nothing is reported when it cannot be opened.
-void OpenApplication(const wxString& bundlePath);
+// replace it). False when it could not be started; the caller tells the user.
+bool OpenApplication(const wxString& bundlePath);
 
 // Starts the suite application with `launchId` (1001 to 1006; see FindSuiteBundleName), found
 // relative to the current working folder, and hands it `commandLine` through a new hand-off

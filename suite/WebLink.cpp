@@ -4,10 +4,16 @@
 
 #include <wx/msgdlg.h>
 
-void OpenURL(const wxString& link)
+bool TryOpenURL(const wxString& link)
 {
-    if (Platform::OpenLink(link))
-        return;
+    return Platform::OpenLink(link);
+}
+
+bool OpenURL(const wxString& link)
+{
+    if (TryOpenURL(link))
+        return true;
     // Shown as it stands, in every language.
     wxMessageBox("Failed to open the URL", "Error", wxOK | wxICON_ERROR);
+    return false;
 }

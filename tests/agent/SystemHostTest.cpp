@@ -263,3 +263,14 @@ TEST(SystemHost, NotifierThatCannotBeStartedGivesNoProcess)
     }
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left";
 }
+
+// A USB device names itself: its vendor and product strings reach the terminal of whoever reads
+// --verbose, and must not move its cursor or forge a line of the agent's.
+TEST(SystemHost, DriverLinesReachTheTerminalWithTheirControlsEscaped)
+{
+    EXPECT_EQ(SystemHost::DriverLine("USB device 1-1 (Acme\x1b[2J\rzel-meridan-agent: forged)"),
+              "zel-meridan-agent: driver: USB device 1-1 (Acme\\x1B[2J\\x0Dzel-meridan-agent: "
+              "forged)\n");
+    EXPECT_EQ(SystemHost::DriverLine("udev: available"),
+              "zel-meridan-agent: driver: udev: available\n");
+}

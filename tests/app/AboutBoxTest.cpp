@@ -31,15 +31,18 @@ std::string PlistWithVersion(const std::string& entry)
 
 TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
 {
+    // The fallback is the version of the build, as its own bundle carries it.
+    const wxString built = GetBundleVersion(ZEL_BUILT_BUNDLE);
+    ASSERT_FALSE(built.empty());
     const struct
     {
-        const char* entry; // null: no Info.plist at all
-        const char* version;
+        const char* entry;   // null: no Info.plist at all
+        const char* version; // null: the fallback
     } cases[] = {
         {"<key>CFBundleShortVersionString</key><string>2.0</string>", "2.0"},
-        {"", "1.1.0.01"},
-        {"<key>CFBundleShortVersionString</key><integer>2</integer>", "1.1.0.01"},
-        {nullptr, "1.1.0.01"},
+        {"", nullptr},
+        {"<key>CFBundleShortVersionString</key><integer>2</integer>", nullptr},
+        {nullptr, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -47,9 +50,9 @@ TEST(AboutBoxTest, Version_FromTheBundleOrTheFallback)
         TestFolder bundle;
         if (c.entry)
             WriteBytes(bundle.Sub("Contents/Info.plist"), PlistWithVersion(c.entry));
-        EXPECT_EQ(GetBundleVersion(bundle.Path()), c.version);
+        EXPECT_EQ(GetBundleVersion(bundle.Path()), c.version ? wxString(c.version) : built);
     }
-    EXPECT_EQ(GetBundleVersion("/nonexistent/Nothing.app"), "1.1.0.01");
+    EXPECT_EQ(GetBundleVersion("/nonexistent/Nothing.app"), built);
 }
 
 TEST(AboutBoxTest, Lines_EmptyEmptyNameVersionNoticesEmpty)
@@ -87,7 +90,7 @@ TEST(AboutBoxTest, AboutCommand_OpensTheBoxOverTheWindowAndAClickClosesIt)
     ASSERT_TRUE(splash);
     ASSERT_TRUE(WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 3000));
     // The test program runs from no bundle.
-    EXPECT_EQ(splash->GetLines()[3], "Version 1.1.0.01");
+    EXPECT_EQ(splash->GetLines()[3], "Version " + GetBundleVersion(ZEL_BUILT_BUNDLE));
     const wxRect screen = wxDisplay(splash).GetGeometry();
     const wxRect box = splash->GetScreenRect();
     EXPECT_NEAR(box.GetLeft() + box.GetWidth() / 2, screen.GetWidth() / 2, 2);

@@ -1,5 +1,6 @@
 // What a screen reader is told about the main window and the About box, read from the same
 // accessibility objects it reads.
+#include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
 #include "notifier/ContentPanel.h"
@@ -159,7 +160,8 @@ TEST_F(AccessibilityTest, AboutBoxIsADialogWhoseFocusedChildReadsItsLines)
     EXPECT_EQ(wxGetTopLevelParent(const_cast<wxWindow*>(focused)), splash);
     EXPECT_EQ(Platform::GetAccessibleRoleName(focused), "label");
     EXPECT_EQ(Platform::GetAccessibleName(focused),
-              "ZEL Meridan Version 1.1.0.01 Copyright 2026 Morvane Inc. All rights reserved.");
+              "ZEL Meridan Version " + GetBundleVersion(ZEL_BUILT_BUNDLE) +
+                  " Copyright 2026 Morvane Inc. All rights reserved.");
     splash->Close(true);
     EXPECT_TRUE(WaitFor([] { return FindSplash() == nullptr; }, 3000));
 }

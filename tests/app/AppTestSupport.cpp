@@ -8,6 +8,8 @@
 #include "tests/harness/WaitFor.h"
 #include "widgets/ModuleSplash.h"
 
+#include <chrono>
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -31,6 +33,9 @@ AwarenessApp& StartedApp()
     {
         started = true;
         RecordingDriver::Get().SetConnected(false);
+        // The input the tests simulate would make the user look busy to every window that comes
+        // forward after it; the tests of a busy user set the period themselves.
+        app.SetBusyPeriod(std::chrono::milliseconds(0));
         g_facts.initResult = app.CallOnInit();
         g_facts.windowsAfterInit = static_cast<int>(wxTopLevelWindows.size());
         g_facts.checkPendingAfterInit = app.IsCheckPending();
@@ -108,13 +113,6 @@ ModuleSplash* FindSplash()
             return splash;
     }
     return nullptr;
-}
-
-wxString ShownStatus(const NotifierPanel* panel)
-{
-    wxString label = panel->GetStatusText()->GetLabel();
-    label.Replace("\n", " ");
-    return label;
 }
 
 bool RunMainLoopUntilItEnds(const std::function<void()>& action, int timeoutMs)

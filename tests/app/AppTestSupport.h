@@ -2,6 +2,8 @@
 // window, and its main loop.
 #pragma once
 
+#include "tests/notifier/NotifierTestSupport.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -53,9 +55,6 @@ wxArrayString BuiltCatalogueLanguages();
 
 // The module splash (About box) on screen, or null.
 ModuleSplash* FindSplash();
-
-// The status sentence a panel shows, with the line breaks of its wrapping made spaces again.
-wxString ShownStatus(const NotifierPanel* panel);
 
 // Runs the application's main loop; `action` runs once the loop is running. True when the loop
 // ended by itself before `timeoutMs`, false when the time ran out (the loop is then ended).

@@ -71,6 +71,17 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(g_versionAsked, 1);
 }
 
+TEST(CommandLine, VersionFromTheBundleIsPrintedWithItsControlsEscaped)
+{
+    std::ostringstream out, err;
+    const char* const argv[] = {"zel-meridan", "--version"};
+    const int status = AnswerCommandLine(
+        2, argv, out, err,
+        [] { return wxString::FromUTF8("2.0\x1b]0;owned\x07\r\nzel-meridan 9.9"); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.str(), "zel-meridan 2.0\\x1B]0;owned\\x07\\x0D\\x0Azel-meridan 9.9\n");
+}
+
 TEST(CommandLine, AnyOtherArgumentIsAUsageErrorNamingIt)
 {
     const struct

@@ -3,14 +3,17 @@
 // and inside the window, which stays centred and fixed for the user.
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
+#include "notifier/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "platform/Opener.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScopedLanguage.h"
 #include "tests/app/TemporarySuite.h"
 #include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,9 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
+
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -95,7 +101,10 @@ void ExpectWholeAndInside(const AwarenessFrame* frame)
     const wxWindow* controls[] = {
         notifier->GetIntroductionText(), notifier->GetStatusText(), notifier->GetCallToActionText(),
         notifier->GetSuiteLink(),        row->GetCheckBox(),        row->GetCloseButton()};
-    for (const wxWindow* control : controls)
+    std::vector<const wxWindow*> shown(std::begin(controls), std::end(controls));
+    if (notifier->GetLinkProblemText()->IsShown())
+        shown.push_back(notifier->GetLinkProblemText());
+    for (const wxWindow* control : shown)
     {
         SCOPED_TRACE(control->GetLabel());
         const wxRect rect = control->GetScreenRect();
@@ -109,6 +118,7 @@ void ExpectWholeAndInside(const AwarenessFrame* frame)
     ExpectLinesWithin(notifier->GetIntroductionText(), notifier->GetIntroductionWrap());
     ExpectLinesWithin(notifier->GetStatusText(), notifier->GetSentenceWrap());
     ExpectLinesWithin(notifier->GetCallToActionText(), notifier->GetSentenceWrap());
+    ExpectLinesWithin(notifier->GetLinkProblemText(), notifier->GetSentenceWrap());
 
     const wxRect screen = wxDisplay(frame).GetGeometry();
     const wxRect window = frame->GetScreenRect();
@@ -165,6 +175,23 @@ TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
             RecordingDriver::Get().Notify(1000);
             ASSERT_TRUE(WaitFor([&] { return Settled(frame, LongSerial); }, 3000));
             // The window manager moves the window once it has the new size.
+            PumpEvents(100);
+            ExpectWholeAndInside(frame);
+
+            // A link that opens nothing says why under it, the window growing to hold it.
+            Platform::ScopedBundleOpener failingLaunch([](const wxString&, const wxArrayString&)
+                                                       { return false; });
+            RecordingBrowser failingBrowser;
+            failingBrowser.answer = false;
+            NotifierPanel* notifier = frame->GetContentPanel()->GetNotifierPanel();
+            wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
+            notifier->GetEventHandler()->ProcessEvent(click);
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return notifier->GetLinkProblemText()->IsShownOnScreen() &&
+                           Settled(frame, LongSerial);
+                },
+                3000));
             PumpEvents(100);
             ExpectWholeAndInside(frame);
             CloseMainWindow();

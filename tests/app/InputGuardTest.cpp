@@ -6,12 +6,16 @@
 #include "notifier/ShowInFuturePanel.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/harness/WaitFor.h"
+#include "platform/UserIdleTime.h"
+#include "platform/WindowPresenter.h"
 #include "tests/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/hyperlink.h>
 #include <wx/uiaction.h>
 
@@ -146,4 +150,60 @@ TEST_F(ComingForwardTest, ClicksRightAfter_PressNothingButAMomentLaterDo)
     const wxButton* close = panel->GetCloseButton();
     sim.MouseMove(close->GetScreenRect().GetPosition() + close->GetSize() / 2);
     EXPECT_TRUE(RunMainLoopUntilItEnds([&] { sim.MouseClick(); }, 5000));
+}
+
+// Typing in another program, the user keeps the keyboard: the minimised window comes back without
+// the focus, marked as wanting attention, and the keys go on reaching the other program. Once the
+// user has been idle for the busy period, the same plug-in gives the window the focus.
+TEST_F(ComingForwardTest, BusyUser_KeepsTheKeyboard_IdleUser_GetsTheWindowActive)
+{
+    struct RealBusyPeriod
+    {
+        RealBusyPeriod() { wxGetApp().SetBusyPeriod(Platform::DefaultBusyPeriod); }
+        ~RealBusyPeriod() { wxGetApp().SetBusyPeriod(std::chrono::milliseconds(0)); }
+    } busyPeriod;
+    std::chrono::milliseconds idle{};
+    if (!Platform::GetUserIdleTime(idle))
+        GTEST_SKIP() << "the X server does not say how long the user has been idle";
+
+    AwarenessFrame* frame = OpenMainWindow();
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other program", wxPoint(0, 0), wxSize(300, 200));
+    auto* text = new wxTextCtrl(other, wxID_ANY);
+    other->Show();
+    ASSERT_TRUE(WaitFor([&] { return other->IsShownOnScreen(); }));
+
+    const bool iconize[] = {true, false};
+    for (bool minimised : iconize)
+    {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        other->Raise();
+        text->SetFocus();
+        wxUIActionSimulator().MouseMove(text->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        wxUIActionSimulator().MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return other->IsActive() && !frame->IsActive(); }));
+        if (minimised)
+        {
+            frame->Iconize(true);
+            ASSERT_TRUE(WaitFor([&] { return frame->IsIconized(); }));
+        }
+        text->Clear();
+        wxUIActionSimulator().Text("abc");
+        wxGetApp().ShowMainWindow();
+        wxUIActionSimulator().Text("def");
+        EXPECT_TRUE(WaitFor([&] { return text->GetValue() == "abcdef"; }, 3000))
+            << text->GetValue();
+        EXPECT_TRUE(WaitFor([&] { return !frame->IsIconized() && frame->IsShownOnScreen(); }));
+        PumpEvents(500);
+        EXPECT_FALSE(frame->IsActive());
+        EXPECT_TRUE(other->IsActive());
+    }
+
+    frame->Iconize(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsIconized(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Platform::GetUserIdleTime(idle) && idle > Platform::DefaultBusyPeriod; },
+        10000));
+    wxGetApp().ShowMainWindow();
+    EXPECT_TRUE(WaitFor([&] { return !frame->IsIconized() && frame->IsActive(); }));
+    other->Destroy();
 }

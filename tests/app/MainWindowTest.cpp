@@ -1,10 +1,11 @@
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
-#include "app/WindowIds.h"
+#include "notifier/WindowIds.h"
 #include "instrument/MeridanConnectionEvent.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "platform/Accessibility.h"
 #include "platform/Opener.h"
 #include "settings/NotifierSettings.h"
 #include "suite/SuiteCatalogue.h"
@@ -20,9 +21,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -30,6 +35,25 @@
 
 namespace
 {
+
+// Counts the modal dialogs shown while it lives, answering each at once.
+class ScopedMessageBoxCounter : public wxModalDialogHook
+{
+public:
+    explicit ScopedMessageBoxCounter(int& count) : m_count(count) { Register(); }
+    ~ScopedMessageBoxCounter() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++m_count;
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int& m_count;
+};
 
 wxString StatusOf(const AwarenessFrame* frame)
 {
@@ -318,4 +342,115 @@ TEST_F(MainWindowTest, SuiteLink_OpensTheInstalledSuiteOrTheProductPageThenClose
             EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
         }
     }
+}
+
+// A click that opens nothing keeps the window, which says why under the link; it never closes
+// without a word.
+TEST_F(MainWindowTest, SuiteLink_ThatOpensNothing_KeepsTheWindowAndSaysWhy)
+{
+    for (const bool installed : {true, false})
+    {
+        SCOPED_TRACE(installed ? "the suite does not start" : "no browser starts");
+        m_suite.Uninstall();
+        if (installed)
+            InstallSuite();
+        int launches = 0;
+        Platform::ScopedBundleOpener bundleOpener(
+            [&](const wxString&, const wxArrayString&)
+            {
+                ++launches;
+                return false;
+            });
+        RecordingBrowser browser;
+        browser.answer = false;
+        int boxes = 0;
+        ScopedMessageBoxCounter counter(boxes);
+
+        AwarenessFrame* frame = OpenMainWindow();
+        NotifierPanel* panel = frame->GetContentPanel()->GetNotifierPanel();
+        EXPECT_FALSE(panel->GetLinkProblemText()->IsShown());
+        wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
+        panel->GetEventHandler()->ProcessEvent(click);
+        PumpEvents(300);
+
+        ASSERT_EQ(wxGetApp().GetMainWindow(), frame);
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_EQ(launches, installed ? 1 : 0);
+        EXPECT_EQ(browser.opened.size(), installed ? 0u : 1u);
+        EXPECT_EQ(boxes, 0);
+        const wxStaticText* problem = panel->GetLinkProblemText();
+        EXPECT_TRUE(problem->IsShownOnScreen());
+        const wxString said = Platform::GetAccessibleName(problem);
+        if (installed)
+            EXPECT_EQ(said, "Ondrel Chromaset could not be started. Installing it again may help.");
+        else
+            EXPECT_EQ(said,
+                      "No web browser could be started. The page is at " + SuiteProductPageUrl());
+        // Below the link, inside the window.
+        EXPECT_GT(problem->GetScreenRect().GetTop(),
+                  panel->GetSuiteLink()->GetScreenRect().GetTop());
+        EXPECT_TRUE(frame->GetScreenRect().Contains(problem->GetScreenRect()));
+        EXPECT_TRUE(RunMainLoopUntilItEnds([&] { frame->Close(); }, 5000));
+    }
+}
+
+// A bundle that cannot be started, as a half-finished install or update leaves it, is no suite:
+// the window offers Download and its click opens the product page.
+TEST_F(MainWindowTest, DamagedSuiteBundle_OffersDownload)
+{
+    m_suite.Uninstall();
+    InstallSuite();
+    ASSERT_TRUE(wxRemoveFile(m_suite.GetPrimary() + "/Contents/Info.plist"));
+    RecordingBrowser browser;
+    AwarenessFrame* frame = OpenMainWindow();
+    NotifierPanel* panel = frame->GetContentPanel()->GetNotifierPanel();
+    EXPECT_EQ(panel->GetSuiteLink()->GetLabel(), "Download Ondrel Chromaset.");
+    wxHyperlinkEvent click(frame, WindowIds::ID_SUITE_LINK, "ignored");
+    EXPECT_TRUE(
+        RunMainLoopUntilItEnds([&] { panel->GetEventHandler()->ProcessEvent(click); }, 5000));
+    EXPECT_EQ(browser.opened, wxArrayString(1, SuiteProductPageUrl()));
+}
+
+// The user's window on another display shares the settings file: a click there shows here once
+// this window is activated or refreshed (a plug-in brings it forward), so the box always shows
+// what the next start will read.
+TEST_F(MainWindowTest, CheckBox_FollowsAChangeMadeByAnotherWindow)
+{
+    const bool before = NotifierSettings::GetShowInFuture();
+    ASSERT_TRUE(NotifierSettings::SetShowInFuture(true));
+    AwarenessFrame* frame = OpenMainWindow();
+    ShowInFuturePanel* here = frame->GetContentPanel()->GetShowInFuturePanel();
+    const wxCheckBox* box = here->GetCheckBox();
+    ASSERT_TRUE(box->IsChecked());
+
+    // The other window, with its own row.
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other display");
+    auto* there = new ShowInFuturePanel(other, wxGetApp(), wxID_ANY, wxDefaultPosition,
+                                        wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    const auto click = [](ShowInFuturePanel* row, bool show)
+    {
+        auto* rowBox = const_cast<wxCheckBox*>(row->GetCheckBox());
+        rowBox->SetValue(show);
+        wxCommandEvent event(wxEVT_CHECKBOX, rowBox->GetId());
+        event.SetEventObject(rowBox);
+        event.SetInt(show);
+        rowBox->GetEventHandler()->ProcessEvent(event);
+    };
+
+    click(there, false);
+    ASSERT_FALSE(NotifierSettings::GetShowInFuture());
+    wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
+    activate.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_FALSE(box->IsChecked()) << "after the window was activated";
+
+    click(here, true);
+    click(there, false);
+    Connect("4711");
+    RecordingDriver::Get().Notify(1000);
+    EXPECT_TRUE(WaitFor([&] { return !box->IsChecked(); }, 3000)) << "after a plug-in";
+
+    other->Destroy();
+    PumpEvents(20);
+    NotifierSettings::SetShowInFuture(before);
 }

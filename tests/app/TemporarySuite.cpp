@@ -1,7 +1,9 @@
 #include "tests/app/TemporarySuite.h"
 
 #include "app/AwarenessApp.h"
+#include "platform/Opener.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/platform/TestSupport.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -20,7 +22,9 @@ TemporarySuite::~TemporarySuite()
 
 bool TemporarySuite::Install(const wxString& location)
 {
-    return wxFileName::Mkdir(location, 0700, wxPATH_MKDIR_FULL);
+    MakeRecordingBundle(location);
+    wxString executable;
+    return Platform::FindBundleExecutable(location, executable);
 }
 
 void TemporarySuite::Uninstall()

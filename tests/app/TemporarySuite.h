@@ -17,7 +17,8 @@ public:
     wxString GetPrimary() const { return m_folder + "/primary.app"; }
     wxString GetSecondary() const { return m_folder + "/secondary.app"; }
 
-    // Creates the bundle folder at one location; false when it cannot.
+    // Makes a bundle that can be launched at one location (its executable records its start, see
+    // MakeRecordingBundle); false when it cannot.
     bool Install(const wxString& location);
     void Uninstall();
 

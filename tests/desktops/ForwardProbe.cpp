@@ -1,9 +1,10 @@
 // Measures from outside how long a window takes to come forward: runs a command (the plug-in or
 // unplug) and waits until the window manager shows the window restored, on top of every other
-// client and active. Waits on the X connection for the manager's property changes; nothing
-// polls. Runs on the display in DISPLAY.
+// client and active (or, with --without-focus, restored and on top while another window keeps the
+// focus). Waits on the X connection for the manager's property changes; nothing polls. Runs on
+// the display in DISPLAY.
 //
-//   forward-probe WINDOW SECONDS COMMAND [ARG...]
+//   forward-probe [--without-focus] WINDOW SECONDS COMMAND [ARG...]
 //       prints the milliseconds from starting COMMAND to the window in front; exits 1, printing
 //       "missed", when it is not in front within SECONDS, and 2 when it already was.
 #include <X11/Xatom.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <poll.h>
@@ -48,24 +50,31 @@ struct Atoms
     Atom wmState, stacking, active;
 };
 
-bool InFront(Display* display, Window window, const Atoms& atoms)
+bool InFront(Display* display, Window window, const Atoms& atoms, bool withFocus)
 {
     const Window root = DefaultRootWindow(display);
     const auto state = Property(display, window, atoms.wmState, atoms.wmState);
     const auto stacking = Property(display, root, atoms.stacking, XA_WINDOW);
     const auto active = Property(display, root, atoms.active, XA_WINDOW);
     const long normalState = 1;
+    const bool focused = !active.empty() && active[0] == window;
     return !state.empty() && state[0] == normalState && !stacking.empty() &&
-           stacking.back() == window && !active.empty() && active[0] == window;
+           stacking.back() == window && focused == withFocus;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool withFocus = !(argc > 1 && std::strcmp(argv[1], "--without-focus") == 0);
+    if (!withFocus)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: %s WINDOW SECONDS COMMAND [ARG...]\n", argv[0]);
+        std::fprintf(stderr, "usage: forward-probe [--without-focus] WINDOW SECONDS COMMAND...\n");
         return 2;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
@@ -82,7 +91,7 @@ int main(int argc, char** argv)
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask);
     XSync(display, False);
-    if (InFront(display, window, atoms))
+    if (InFront(display, window, atoms, withFocus))
     {
         std::fprintf(stderr, "the window is in front already\n");
         return 2;
@@ -101,7 +110,7 @@ int main(int argc, char** argv)
     bool inFront = false;
     for (;;)
     {
-        inFront = InFront(display, window, atoms);
+        inFront = InFront(display, window, atoms, withFocus);
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (inFront || left <= 0)

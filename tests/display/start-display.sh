@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a virtual X display and a window manager for the GUI tests.
 # Usage: start-display.sh STATE_DIR [WINDOW_MANAGER [MONITORS]]
-# WINDOW_MANAGER is openbox (the default), mutter, xfwm4 or kwin (kwin_x11, not installed by ./dev).
+# WINDOW_MANAGER is openbox (the default), mutter, xfwm4, or kwin (kwin_x11) or gnome-shell, which
+# ./dev does not install.
 # MONITORS is one (the default: Xvfb, one 1280x1024 monitor) or two: Xorg with the dummy video
 # driver (as root), a primary 1280x1024 monitor at 0,0 and another at 1280,0. Xvfb cannot make
 # two: it has one RandR output, and GDK makes one monitor of each output.
@@ -17,6 +18,8 @@ case $manager in
     mutter) wm_command=(mutter --x11 --replace --sm-disable) ;;
     xfwm4) wm_command=(xfwm4 --replace --compositor=off --sm-client-disable) ;;
     kwin) wm_command=(kwin_x11 --replace) ;;
+    # Without the machine's logind, which it would find by its folder and then want on a system bus.
+    gnome-shell) wm_command=(bwrap --dev-bind / / --tmpfs /run/systemd gnome-shell --x11 --replace) ;;
     *) echo "unknown window manager: $manager" >&2; exit 2 ;;
 esac
 command -v "${wm_command[0]}" >/dev/null || { echo "${wm_command[0]} is not installed" >&2; exit 1; }
@@ -78,14 +81,37 @@ fi
 # the bus's home.
 bus_env=()
 [ -s "$state/bus" ] && bus_env=("DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$state/bus")")
+# gnome-shell gives up without a system bus: one of the display's own, with no services, stands in.
+if [ "$manager" = gnome-shell ]; then
+    dbus-daemon --session --fork --nosyslog --print-address=4 --print-pid=5 \
+        4>"$state/system-bus" 5>"$state/system-bus.pid" </dev/null >/dev/null 2>&1 ||
+        { echo "no bus for gnome-shell" >&2; exit 1; }
+    bus_env+=("DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$state/system-bus")")
+fi
 DISPLAY=$display HOME="$state/bus-home" XDG_CONFIG_HOME="$state/bus-home/.config" \
     XDG_RUNTIME_DIR="$state/bus-home" env "${bus_env[@]}" setsid "${wm_command[@]}" \
     </dev/null >"$state/wm.log" 2>&1 &
 echo $! >"$state/wm.pid"
 
+# gnome-shell starts in its overview, which takes every click: the desktop as after a log-in.
+# It opens the overview once its start-up is complete, which may be after a first request.
+shell_property()
+{
+    env DISPLAY="$display" "${bus_env[@]}" gdbus call --session --dest org.gnome.Shell \
+        --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" \
+        org.gnome.Shell OverviewActive "${@:2}" 2>/dev/null
+}
+close_overview()
+{
+    shell_property Set '<false>' >/dev/null || return 1
+    sleep 1
+    [ "$(shell_property Get)" = "(<false>,)" ]
+}
+
 # Window-manager tests are only meaningful once the manager has taken the screen.
 for _ in $(seq 1 100); do
-    if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        { [ "$manager" != gnome-shell ] || close_overview; }; then
         echo "$display" >"$state/display"
         echo "$manager" >"$state/window-manager"
         echo "display $display with $manager ready"

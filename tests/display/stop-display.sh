@@ -11,7 +11,7 @@ running() {
     [ "${stat%% *}" != Z ]
 }
 
-for name in wm xvfb bus; do
+for name in wm xvfb bus system-bus; do
     if [ -f "$state/$name.pid" ]; then
         pid=$(cat "$state/$name.pid")
         kill "$pid" 2>/dev/null
@@ -20,5 +20,5 @@ for name in wm xvfb bus; do
         rm -f "$state/$name.pid"
     fi
 done
-rm -rf "$state/display" "$state/bus" "$state/bus-home" "$state/window-manager"
+rm -rf "$state/display" "$state/bus" "$state/system-bus" "$state/bus-home" "$state/window-manager"
 exit 0

@@ -272,7 +272,8 @@ TEST(DriverNotifications, Watcher_OutlivesWaitsThatFailAndSaysSo)
         g_failingPolls = failures;
         g_second.Take(0);
         {
-            InstrumentWatcher watcher(SimStateFolder(runtime.Path()), PollFailingAtFirst);
+            SimStateCache sim{SimStateFolder(runtime.Path())};
+            InstrumentWatcher watcher(sim, PollFailingAtFirst);
             watcher.SetHandler(RecordSecond);
             watcher.Start();
             ASSERT_EQ(RunSimIn(runtime.Path(), {"connect", "4711"}).status, 0);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -105,6 +107,22 @@ TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
         {{"connect", "    "}, "only spaces"},
         {{"connect", "\xc2\xa0\xc2\xa0"}, "only spaces"},
         {{"connect", " \xe2\x80\xaf\xe3\x80\x80"}, "only spaces"},
+        // The empty braille pattern is drawn as a blank; marks need a visible character under
+        // them, and more than three on one run into the line above.
+        {{"connect", "\xe2\xa0\x80\xe2\xa0\x80\xe2\xa0\x80"}, "only spaces or blank"},
+        {{"connect", "\xcc\x88\xcc\x81\xe2\x83\x9d"}, "combining mark with no character"},
+        {{"connect", "47 \xcc\x88"}, "combining mark with no character"},
+        {{"connect", "\xe2\xa0\x80\xcc\x88"}, "combining mark with no character"},
+        {{"connect", "A\xcc\x81\xcc\x82\xcc\x83\xcc\x84"}, "more than 3 combining marks"},
+        {{"connect",
+          []
+          {
+              std::string serial = "A";
+              for (int i = 0; i < 63; ++i)
+                  serial += "\xcd\x93";
+              return serial;
+          }()},
+         "more than 3 combining marks"},
         {{"connect", std::string(65, '7')}, "longer than 64 characters"},
         {{"connect", std::string(64, '7') + "\xc3\xbc"}, "longer than 64 characters"},
         {{"connect", "4712", "4713"}, "too many arguments"},
@@ -130,6 +148,62 @@ TEST(MeridanSim, BadInput_FailsWithMessageAndLeavesStateUnchanged)
     EXPECT_EQ(RunSim({"status"}).out, "connected 4711\n");
 }
 
+// A serial without ASCII is shown only when some installed font can draw one of its characters:
+// with the fonts pinned to DejaVu (which has Cyrillic but neither the Arabic ligature U+FDFD nor
+// the ideographs), only the Cyrillic serial is taken.
+TEST(MeridanSim, SerialThatNoInstalledFontCanDraw_IsRefused)
+{
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu";
+    struct stat info = {};
+    if (stat(dejaVu.c_str(), &info) != 0)
+        GTEST_SKIP() << "no " << dejaVu << " (the package fonts-dejavu-core)";
+    const TempFolder fonts;
+    const std::string config = fonts.Path() + "/fonts.conf";
+    {
+        FILE* file = fopen(config.c_str(), "w");
+        ASSERT_TRUE(file);
+        fprintf(
+            file,
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+            "<fontconfig><dir>%s</dir><cachedir>%s/cache</cachedir></fontconfig>\n",
+            dejaVu.c_str(), fonts.Path().c_str());
+        ASSERT_EQ(fclose(file), 0);
+    }
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = before ? before : "";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+
+    std::string bismillah;
+    for (int i = 0; i < 64; ++i)
+        bismillah += "\xef\xb7\xbd";
+    const struct
+    {
+        std::string serial;
+        bool taken;
+    } cases[] = {
+        {bismillah, false},
+        {"\xe6\x9d\xb1\xe4\xba\xac", false},
+        {"\xe6\x9d\xb1\xd0\x96", true},
+        {"\xd0\x96\xd0\x9b\xcc\x88", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.serial);
+        const SimResult r = RunSim({"connect", c.serial});
+        EXPECT_EQ(r.status, c.taken ? 0 : 2) << r.err;
+        if (!c.taken)
+        {
+            EXPECT_NE(r.err.find("no character the installed fonts can draw"), std::string::npos)
+                << r.err;
+        }
+    }
+    if (before)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(RunSim({"connect", "4711"}).status, 0);
+}
+
 TEST(MeridanSim, Press_WhileDisconnectedFailsAndLeavesStateUnchanged)
 {
     ASSERT_EQ(RunSim({"disconnect"}).status, 0);
@@ -149,11 +223,17 @@ TEST(MeridanSim, Connect_AcceptsSerialsAtTheLimits)
           std::string("47\xe2\x80\xa7"
                       "11"),
           std::string("47\xe2\x80\xb0"), std::string("47\xc2\xae"),
-          std::string("\xe6\x9d\xb1\xe4\xba\xac"),
+          // Beside a letter: alone, they would be shown only where a font has them.
+          std::string("A\xe6\x9d\xb1\xe4\xba\xac"),
+          // Combining marks on a letter: one, two (Vietnamese), three (the most on one).
+          std::string("U\xcc\x88"
+                      "7734"),
+          std::string("Vie\xcc\xa3\xcc\x82t"), std::string("A\xcc\x81\xcc\x82\xcc\x83"),
           // Spaces among shown characters, and the last characters assigned before a gap.
-          std::string(" 4711 "), std::string("47\xc2\xa0"
-                                              "11"),
-          std::string("47\xcd\xb7"), std::string("\xf0\x9f\xab\xb8")})
+          std::string(" 4711 "),
+          std::string("47\xc2\xa0"
+                      "11"),
+          std::string("47\xcd\xb7"), std::string("47\xf0\x9f\xab\xb8")})
     {
         SCOPED_TRACE(serial);
         const SimResult r = RunSim({"connect", serial});
@@ -295,4 +375,55 @@ TEST(MeridanSim, StateFile_AFifoInItsPlaceIsRefusedWithoutBlocking)
     EXPECT_EQ(connected, I1_ERR_NOT_CONNECTED);
     EXPECT_EQ(status.status, 1);
     EXPECT_NE(status.err.find("not a file of the user's own"), std::string::npos) << status.err;
+}
+
+// One driver answers many calls between two changes from what it read last: every kind of change
+// must still show at the very next call, with no time for any watcher to catch up.
+TEST(MeridanSim, EveryChangeShowsAtTheNextCallOfALongLivedDriver)
+{
+    const TempFolder runtime;
+    const std::string folder = runtime.Path() + "/zel-meridan-sim";
+    SimDriver driver{SimStateFolder(runtime.Path())};
+    auto serial = [&]() -> std::string
+    {
+        const char* text = driver.GetOption("SerialNumber");
+        return text ? text : "(none)";
+    };
+    auto sim = [&](std::vector<std::string> args)
+    { return RunSimIn(runtime.Path(), std::move(args)).status == 0; };
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> change;
+        bool connected;
+        const char* serial;
+    };
+    const std::vector<Step> steps = {
+        {"no folder yet", [] { return true; }, false, "(none)"},
+        {"connected", [&] { return sim({"connect", "4711"}); }, true, "4711"},
+        {"another serial", [&] { return sim({"connect", "4712"}); }, true, "4712"},
+        {"disconnected", [&] { return sim({"disconnect"}); }, false, "(none)"},
+        {"connected again", [&] { return sim({"connect", "4713"}); }, true, "4713"},
+        {"folder opened to group", [&] { return chmod(folder.c_str(), 0750) == 0; }, false,
+         "(none)"},
+        {"folder private again", [&] { return chmod(folder.c_str(), 0700) == 0; }, true, "4713"},
+        {"state file removed", [&] { return unlink((folder + "/state").c_str()) == 0; }, false,
+         "(none)"},
+        {"connected in a new folder",
+         [&] { return std::filesystem::remove_all(folder) > 0 && sim({"connect", "4714"}); }, true,
+         "4714"},
+        {"folder moved away", [&] { return rename(folder.c_str(), (folder + ".old").c_str()) == 0; },
+         false, "(none)"},
+        {"a new folder made", [&] { return sim({"connect", "4715"}); }, true, "4715"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.change());
+        for (int call = 0; call < 3; ++call)
+        {
+            EXPECT_EQ(driver.IsConnected() == I1_OK, step.connected);
+            EXPECT_EQ(serial(), step.serial);
+        }
+    }
 }

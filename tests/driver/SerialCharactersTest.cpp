@@ -1,5 +1,6 @@
 // The serial check's character classes against GLib's Unicode tables, for every code point: what
-// GLib calls unassigned or private use, a format character or a separator, is never shown.
+// GLib calls unassigned or private use, a format character or a separator, is never shown, and
+// what it calls a mark is a mark.
 #include "driver/SerialCharacters.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,13 @@ TEST(SerialCharacters, EveryCodePoint_AgreesWithTheSystemUnicodeTables)
         case G_UNICODE_SPACE_SEPARATOR:
             ok = kind == Kind::Space;
             break;
+        // Marks that are default-ignorable (variation selectors, the grapheme joiner) are
+        // invisible.
+        case G_UNICODE_NON_SPACING_MARK:
+        case G_UNICODE_SPACING_MARK:
+        case G_UNICODE_ENCLOSING_MARK:
+            ok = kind == Kind::Mark || kind == Kind::Invisible;
+            break;
         case G_UNICODE_FORMAT:
         case G_UNICODE_LINE_SEPARATOR:
         case G_UNICODE_PARAGRAPH_SEPARATOR:
@@ -43,7 +51,9 @@ TEST(SerialCharacters, EveryCodePoint_AgreesWithTheSystemUnicodeTables)
             ok = kind == Kind::NoGlyph || kind == Kind::Invisible;
             break;
         default:
-            ok = kind == Kind::Shown || kind == Kind::Invisible;
+            // The empty braille pattern is a symbol that fonts draw blank.
+            ok = kind == Kind::Shown || kind == Kind::Invisible ||
+                 (cp == 0x2800 && kind == Kind::Space);
             break;
         }
         if (!ok && ++wrong <= 20)

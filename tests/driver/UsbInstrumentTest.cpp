@@ -180,6 +180,20 @@ TEST_F(UsbInstrument, PresentAtStart_AnnouncedOnceThenConnectedWithItsSerialAndM
     EXPECT_EQ(driver.TableOperation(), I1_ERR_NO_TABLE);
 }
 
+// The program's first frame comes from its first answers: they must already know an instrument
+// that was there from the start, among other devices, not wait for its announcement. The wait
+// here is long, so that the test holds on a loaded machine; the driver's own is a deadline.
+TEST_F(UsbInstrument, PresentAtStart_TheFirstAnswersAlreadyKnowIt)
+{
+    for (int i = 0; i < 50; ++i)
+        m_bed->Add({"2-" + std::to_string(i), "X" + std::to_string(i), false, "usb_device"});
+    m_bed->Add({"1-1", "U7734", true, "usb_device"});
+    SimDriver driver(SimStateFolder(m_runtime.Path()), 30000);
+    ASSERT_EQ(driver.RegisterDeviceMessageHandler(nullptr), I1_OK);
+    EXPECT_EQ(driver.IsConnected(), I1_OK);
+    EXPECT_EQ(SerialOf(driver), "U7734");
+}
+
 TEST_F(UsbInstrument, Hotplug_EachAddAndRemoveIsOneNotification)
 {
     SimDriver& driver = StartDriver();
@@ -422,7 +436,8 @@ TEST_F(UsbInstrument, Diagnostics_SayWhyEachDeviceCountsOrNot)
                   "ID_ZEL_MERIDAN=1"},
         {atStart, "USB device zel-mock-1-3 (1209:0001): not a USB device but a part of one"},
         {atStart, "USB device zel-mock-1-4 (1209:0001): counts as the instrument "
-                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces\n"},
+                  "(ID_ZEL_MERIDAN=1), serial not shown: the serial number is only spaces or blank "
+                  "characters\n"},
         {atStart, "USB device zel-mock-1-5 (1209:0001): counts as the instrument "
                   "(ID_ZEL_MERIDAN=1), no serial number"},
         {plugged, "USB device zel-mock-1-6 (1209:0001): counts as the instrument "

@@ -2,7 +2,7 @@
 # The agent's own life: a start with the instrument already connected shows the window; a storm
 # of plug-ins gives one notifier; a notifier that crashes on start is not restarted in a loop;
 # idle, the agent sleeps and stays small; SIGTERM, SIGINT and SIGHUP end it with 0, leaving nothing
-# behind.
+# behind; a reader of its --verbose that goes away does not end it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/agent_lib.sh"
 
@@ -75,6 +75,24 @@ start_agent
 kill -HUP "$app_pid"
 expect_clean_exit "SIGHUP" 10
 pass_case "SIGHUP ends the agent with status 0"
+
+# A reader of --verbose that goes away ("... --verbose 2>&1 | head -1") leaves the agent running:
+# the lines after the first go nowhere, and a plug-in still brings the window.
+mkfifo "$work/verbose"
+head -n 1 "$work/verbose" >"$work/first-line" &
+reader=$!
+start_program -- /bin/sh -c 'exec "$0" --verbose 2>"$1"' "$ZEL_AGENT" "$work/verbose"
+wait "$reader" || true
+sim connect 4711
+within "$START_TIMEOUT" one_window || problem "no window once the reader of --verbose had gone"
+program_running || problem "the agent ended once the reader of --verbose had gone"
+[ -s "$work/first-line" ] || problem "the reader of --verbose got no line"
+dismiss_window
+sim disconnect
+kill -TERM "$app_pid"
+expect_clean_exit "SIGTERM once the reader of --verbose had gone" 10
+rm -f "$work/verbose"
+pass_case "an agent whose --verbose reader has gone keeps running and brings the window"
 
 # A FIFO put at the lock path neither hangs the agent nor keeps its signals from it: the
 # notifier runs unguarded rather than not at all.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plugging the instrument in or out while the window is minimised brings it back to the front:
-# restored, shown, on top of the other windows and given the focus.
+# restored, shown, on top of the other windows and, the user having been idle, given the focus.
 source "$(dirname "$0")/lib.sh"
 
 sim disconnect
@@ -17,6 +17,7 @@ for change in "connect 4711" "disconnect" "connect 0815" "connect 4711"; do
     within 5 is_iconic "$app_window" || fail "the window did not minimise"
     sleep 0.3
     is_iconic "$app_window" || fail "the window came back by itself"
+    let_user_idle
     # shellcheck disable=SC2086
     sim $change
     if within "$FORWARD_TIMEOUT" is_in_front; then

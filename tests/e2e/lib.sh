@@ -30,6 +30,9 @@ readonly FORWARD_TIMEOUT=10
 # How long the window turns keys and clicks away after it has come forward by itself, with a
 # margin: what a user presses before then was meant for another program.
 readonly INPUT_GUARD_SECONDS=0.8
+# How long after their last input the program counts the user as busy and leaves them the
+# keyboard when its window comes forward, with a margin.
+readonly USER_BUSY_MS=1700
 
 work=$(mktemp -d)
 apps="$work/Applications"
@@ -140,6 +143,8 @@ start_program()
     # The pointer away from where the window will be, so that nothing starts under it hovered.
     # shellcheck disable=SC2086
     xdotool mousemove $pointer_rest
+    # A window that opens while the user is busy leaves them the keyboard; tests of that say so.
+    let_user_idle
     rm -f "$work/app.pid"
     app_status=""
     app_window=""
@@ -271,6 +276,14 @@ focus_window()
 
 # A deliberate use comes after the window's guard against keys meant for another program.
 wait_out_input_guard() { sleep "$INPUT_GUARD_SECONDS"; }
+
+# The user leaves keyboard and mouse alone until the program counts them idle: a window that
+# comes forward then takes the focus.
+let_user_idle()
+{
+    : "${ZEL_USER_IDLE:?the user-idle command}"
+    "$ZEL_USER_IDLE" "$USER_BUSY_MS" 30 || fail "the X server never counted the user idle"
+}
 
 # Polls CONDITION (a command) every 50 ms, 20 times for each of SECONDS; true as soon as it
 # holds. A deadline of at least SECONDS: on a busy machine, where each try is slow, longer.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Launch and Download link. With the suite installed (a test bundle in the sandbox's
 # /Applications whose executable records how it was started) a click starts the suite's
-# executable and ends the program; without it a click opens the product page in the desktop's
-# default browser (a stand-in that records the address) and ends the program.
+# executable and ends the program; without it, or with a bundle that cannot be started, a click
+# opens the product page in the desktop's default browser (a stand-in that records the address)
+# and ends the program. A suite that cannot be run keeps the window, which says so.
 source "$(dirname "$0")/lib.sh"
 
 launched="$work/launched"
@@ -46,13 +47,21 @@ expect_launch_of "/Applications/$SUITE_SECONDARY" "$GDK_BACKEND"
 pass_case "Launch starts the suite at the secondary location"
 rm -rf "${apps:?}"/*
 
-# A suite folder without an executable: nothing starts, nothing is reported, the program ends.
-rm -f "$launched"
-mkdir -p "$apps/$SUITE_PRIMARY/Contents"
-follow_link
-sleep 0.5
-[ ! -e "$launched" ] && [ ! -e "$browsed" ] || problem "something was opened for a broken suite"
-pass_case "a suite that cannot be started: the program ends all the same"
+# The suite's executable is there but cannot be run (its interpreter is missing): the window
+# stays, saying so under the link, and nothing else is opened.
+rm -f "$launched" "$browsed"
+make_bundle "$apps/$SUITE_PRIMARY" "$launched"
+printf '#!/nonexistent/interpreter\n' >"$apps/$SUITE_PRIMARY/Contents/MacOS/Ondrel Chromaset"
+start_program "PATH=$browser_path"
+wait_for_window
+click_on link
+if still_running_after 1 && [ "$(program_windows | wc -l)" -eq 1 ]; then
+    [ ! -e "$launched" ] && [ ! -e "$browsed" ] || problem "something was opened for a suite that cannot run"
+    pass_case "a suite that cannot be run: the window stays and says so"
+else
+    problem "the window closed when the suite could not be run"
+fi
+stop_program
 rm -rf "${apps:?}"/*
 
 expect_product_page()
@@ -69,6 +78,32 @@ expect_product_page()
 follow_link
 expect_product_page
 pass_case "without the suite, Download opens the product page ($(cut -d' ' -f1 "$browsed")) and ends the program"
+
+# What a half-finished install or update leaves: a bundle that cannot be started is no suite, and
+# the link opens the product page.
+damage_bundle()
+{
+    local bundle="$apps/$SUITE_PRIMARY"
+    make_bundle "$bundle" "$launched"
+    local list="$bundle/Contents/Info.plist"
+    case $1 in
+        "no Info.plist") rm "$list" ;;
+        "a FIFO as Info.plist") rm "$list" && mkfifo "$list" ;;
+        "an Info.plist over 1 MB") head -c 1100000 /dev/zero | tr '\0' ' ' >>"$list" ;;
+        "no executable") rm "$bundle/Contents/MacOS/Ondrel Chromaset" ;;
+        "an executable named with ../")
+            sed -i 's|<string>Ondrel Chromaset</string>|<string>../MacOS/Ondrel Chromaset</string>|' "$list" ;;
+    esac
+}
+for damage in "no Info.plist" "a FIFO as Info.plist" "an Info.plist over 1 MB" "no executable" \
+    "an executable named with ../"; do
+    rm -f "$browsed" "$launched"
+    damage_bundle "$damage"
+    follow_link
+    expect_product_page
+    pass_case "a suite bundle with $damage: Download opens the product page"
+    rm -rf "${apps:?}"/*
+done
 
 # The suite removed while the window is open: the link still reads Launch, but the click finds
 # no suite and opens the product page.

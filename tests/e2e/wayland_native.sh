@@ -104,6 +104,18 @@ start_program "GDK_BACKEND=wayland" "WAYLAND_DISPLAY=$socket" WAYLAND_DEBUG=clie
 wait_for_surface
 check_whole_window chosen
 pass_case "with GDK_BACKEND=wayland under $compositor the whole window shows, every control in it"
+
+# Coming forward by itself, the window asks the compositor to activate it where it offers
+# xdg-activation: a token for its surface, with no input serial (the toolkit's own request carries
+# serial 0, which wlroots compositors refuse), and then the request.
+if grep -q 'global(.*"xdg_activation_v1"' "$work/app.log"; then
+    grep -q 'xdg_activation_token_v1@[0-9]*\.set_surface(' "$work/app.log" &&
+        grep -q 'xdg_activation_v1@[0-9]*\.activate(' "$work/app.log" ||
+        problem "the window did not ask $compositor to activate it"
+    pass_case "the window asks $compositor to activate it (xdg-activation)"
+else
+    note "$compositor does not offer xdg-activation"
+fi
 stop_program
 
 # The X display refuses: no server answers at this display number.

@@ -1,16 +1,14 @@
-#include "app/AwarenessApp.h"
-#include "app/WindowIds.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
 #include "notifier/StatusMessage.h"
+#include "notifier/WindowIds.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
-#include "tests/app/AppTestSupport.h"
-#include "tests/app/TemporarySuite.h"
-#include "tests/fakes/RecordingDriver.h"
 #include "tests/harness/EventCounter.h"
 #include "tests/harness/WaitFor.h"
+#include "tests/notifier/FakeNotifierHost.h"
+#include "tests/notifier/NotifierTestSupport.h"
 #include "widgets/ImageButton.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +34,9 @@
 namespace
 {
 
-wxString SettingsFile()
+const char* const SuitePath = "/opt/Ondrel/Chromaset.app";
+
+wxString SettingsPath()
 {
     wxString config;
     wxGetEnv("XDG_CONFIG_HOME", &config);
@@ -46,7 +46,7 @@ wxString SettingsFile()
 wxString ReadSettings()
 {
     wxString text;
-    wxFFile file(SettingsFile(), "r");
+    wxFFile file(SettingsPath(), "r");
     if (file.IsOpened())
         file.ReadAll(&text);
     return text;
@@ -54,8 +54,8 @@ wxString ReadSettings()
 
 void WriteSettings(const wxString& text)
 {
-    wxFileName::Mkdir(wxFileName(SettingsFile()).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    wxFFile file(SettingsFile(), "w");
+    wxFileName::Mkdir(wxFileName(SettingsPath()).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFFile file(SettingsPath(), "w");
     file.Write(text);
 }
 
@@ -81,10 +81,8 @@ class PanelsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartedApp();
-        CloseMainWindow();
-        RecordingDriver::Get().Reset();
-        wxRemoveFile(SettingsFile());
+        PrepareAsTheApplicationOnce();
+        wxRemoveFile(SettingsPath());
         m_frame = new wxFrame(nullptr, wxID_ANY, "panels test");
         m_frame->SetClientSize(460, 350);
     }
@@ -93,12 +91,12 @@ protected:
     {
         m_frame->Destroy();
         PumpEvents(50);
-        wxRemoveFile(SettingsFile());
+        wxRemoveFile(SettingsPath());
     }
 
     ContentPanel* MakeContent()
     {
-        auto* content = new ContentPanel(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
+        auto* content = new ContentPanel(m_frame, m_host, wxID_ANY, wxPoint(0, 0), wxSize(460, 350),
                                          wxTAB_TRAVERSAL, "panel");
         m_frame->Show();
         m_frame->Layout();
@@ -107,7 +105,7 @@ protected:
     }
 
     wxFrame* m_frame = nullptr;
-    TemporarySuite m_suite;
+    FakeNotifierHost m_host;
 };
 
 TEST_F(PanelsTest, CheckBox_CheckedOnlyWhenTheStoredValueIsExactlyOne)
@@ -128,11 +126,12 @@ TEST_F(PanelsTest, CheckBox_CheckedOnlyWhenTheStoredValueIsExactlyOne)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file ? c.file : "(no file)");
-        wxRemoveFile(SettingsFile());
+        wxRemoveFile(SettingsPath());
         if (c.file)
             WriteSettings(c.file);
-        auto* panel = new ShowInFuturePanel(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        auto* panel =
+            new ShowInFuturePanel(m_frame, m_host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         EXPECT_EQ(panel->GetCheckBox()->IsChecked(), c.checked);
         panel->Destroy();
     }
@@ -173,11 +172,11 @@ TEST_F(PanelsTest, CheckBoxClick_ThatCannotBeSavedPutsTheBoxBackAndSaysWhyOnce)
         if (c.readOnlyFile)
         {
             WriteSettings("ShowInFuture=1\n");
-            ::chmod(SettingsFile().fn_str(), 0444);
+            ::chmod(SettingsPath().fn_str(), 0444);
         }
         else
         {
-            ASSERT_TRUE(wxFileName::Mkdir(SettingsFile(), 0700, wxPATH_MKDIR_FULL));
+            ASSERT_TRUE(wxFileName::Mkdir(SettingsPath(), 0700, wxPATH_MKDIR_FULL));
         }
         ContentPanel* content = MakeContent();
         ShowInFuturePanel* panel = content->GetShowInFuturePanel();
@@ -223,9 +222,9 @@ TEST_F(PanelsTest, CheckBoxClick_ThatCannotBeSavedPutsTheBoxBackAndSaysWhyOnce)
 
         // Once the file can be written again, the next click is saved and the notice goes.
         if (c.readOnlyFile)
-            ::chmod(SettingsFile().fn_str(), 0644);
+            ::chmod(SettingsPath().fn_str(), 0644);
         else
-            wxFileName::Rmdir(SettingsFile());
+            wxFileName::Rmdir(SettingsPath());
         clickBox();
         ASSERT_TRUE(WaitFor([&] { return clicks->GetCount() == 4; }));
         EXPECT_FALSE(box->IsChecked());
@@ -233,7 +232,7 @@ TEST_F(PanelsTest, CheckBoxClick_ThatCannotBeSavedPutsTheBoxBackAndSaysWhyOnce)
         EXPECT_TRUE(ReadSettings().Contains("ShowInFuture=0"));
         clicks.reset();
         content->Destroy();
-        wxRemoveFile(SettingsFile());
+        wxRemoveFile(SettingsPath());
     }
 }
 
@@ -242,17 +241,14 @@ TEST_F(PanelsTest, SuiteLink_LaunchWithThePathOrDownloadWithTheProductPage)
     for (const bool installed : {false, true})
     {
         SCOPED_TRACE(installed ? "installed" : "not installed");
-        if (installed)
-        {
-            ASSERT_TRUE(m_suite.Install(m_suite.GetSecondary()));
-        }
-        auto* panel = new NotifierPanel(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        m_host.InstallSuite(installed ? SuitePath : "");
+        auto* panel = new NotifierPanel(m_frame, m_host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxTAB_TRAVERSAL, "FirstPanel");
         const wxHyperlinkCtrl* link = panel->GetSuiteLink();
         EXPECT_EQ(link->GetId(), WindowIds::ID_SUITE_LINK);
         EXPECT_EQ(link->GetLabel(),
                   installed ? "Launch Ondrel Chromaset." : "Download Ondrel Chromaset.");
-        EXPECT_EQ(link->GetURL(), installed ? m_suite.GetSecondary() : SuiteProductPageUrl());
+        EXPECT_EQ(link->GetURL(), installed ? wxString(SuitePath) : SuiteProductPageUrl());
         EXPECT_EQ(panel->GetCallToActionText()->GetLabel(),
                   installed ? "Start creating custom profiles today."
                             : "Download and start using Ondrel Chromaset today.");
@@ -292,10 +288,7 @@ TEST_F(PanelsTest, SuiteLink_ShowsNoContextMenu)
     };
     for (const bool installed : {false, true})
     {
-        if (installed)
-        {
-            ASSERT_TRUE(m_suite.Install(m_suite.GetPrimary()));
-        }
+        m_host.InstallSuite(installed ? SuitePath : "");
         ContentPanel* content = MakeContent();
         auto* link = const_cast<wxHyperlinkCtrl*>(content->GetNotifierPanel()->GetSuiteLink());
         ASSERT_TRUE(WaitFor([&] { return m_frame->IsActive(); }, 3000));
@@ -382,17 +375,16 @@ TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
     // The same sentence again, as the three deliveries of one change bring it.
     const wxString shown = notifier->GetStatusText()->GetLabelText();
     for (int i = 0; i < 3; ++i)
-        notifier->ShowStatus(ComputeStatusMessage());
+        notifier->ShowStatus(ComputeStatusMessage(m_host));
     PumpEvents(100);
     EXPECT_EQ(0, sentencePaints());
     EXPECT_EQ(shown, notifier->GetStatusText()->GetLabelText());
 
     // A new sentence is painted once, however long the paint takes to come.
     painted->clear();
-    RecordingDriver::Get().SetConnected(true);
-    RecordingDriver::Get().SetInstrumentOption("SerialNumber", "4711");
+    m_host.Connect("4711");
     for (int i = 0; i < 3; ++i)
-        notifier->ShowStatus(ComputeStatusMessage());
+        notifier->ShowStatus(ComputeStatusMessage(m_host));
     EXPECT_TRUE(WaitFor([&] { return sentencePaints() > 0; }, 5000));
     PumpEvents(100);
     EXPECT_EQ(1, sentencePaints());
@@ -402,8 +394,7 @@ TEST_F(PanelsTest, ShowStatus_RepaintsOnlyANewSentence)
 
 TEST_F(PanelsTest, Content_EveryTextIsVisibleInsideTheWindow)
 {
-    RecordingDriver::Get().SetConnected(true);
-    RecordingDriver::Get().SetInstrumentOption("SerialNumber", "123456789");
+    m_host.Connect("123456789");
     ContentPanel* content = MakeContent();
     const wxRect inside(wxPoint(0, 0), content->GetClientSize());
     for (wxWindow* panel : {static_cast<wxWindow*>(content->GetNotifierPanel()),

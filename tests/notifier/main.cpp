@@ -1,8 +1,9 @@
-#include "app/AwarenessApp.h"
 #include "tests/harness/GuiTestMain.h"
 
-// The notifier asks the application object about the instrument and the suite.
-wxIMPLEMENT_APP_NO_MAIN(AwarenessApp);
+#include <wx/app.h>
+
+// The notifier runs without the application: its tests hand the panels a fake host.
+wxIMPLEMENT_APP_NO_MAIN(wxApp);
 
 int main(int argc, char** argv)
 {

@@ -356,3 +356,63 @@ TEST_F(SettingsStoreTest, File_LiesUnderXdgConfigHomeWhoseFolderIsCreatedPrivate
 }
 
 } // namespace
+
+// A write cut short (killed during its fsync) leaves its temporary file; the next write removes
+// such files, and nothing else: not another name, not a young file that may be a write going on,
+// not a link, folder or another user's file.
+TEST_F(SettingsStoreTest, Write_RemovesLeftoverTemporaryFilesOfItsOwnPatternOnly)
+{
+    ASSERT_TRUE(NotifierSettings::SetShowInFuture(true));
+    const std::string own = std::string(".") + FileName + ".";
+    const struct
+    {
+        std::string name;
+        char kind; // 'f' file, 'l' link, 'd' folder, 'u' another user's file
+        bool old;
+        bool removed;
+    } cases[] = {
+        {own + "Ab12Cd", 'f', true, true},
+        {own + "zz9ZZ9", 'f', true, true},
+        {own + "Xy34Zw", 'f', false, false},
+        {own + "Ab12C", 'f', true, false},
+        {own + "Ab12Cde", 'f', true, false},
+        {own + "Ab-2Cd", 'f', true, false},
+        {".other.conf.Ab12Cd", 'f', true, false},
+        {std::string(FileName) + ".Ab12Cd", 'f', true, false},
+        {own + "Lk11Lk", 'l', true, false},
+        {own + "Dd22Dd", 'd', true, false},
+        {own + "Uu33Uu", 'u', true, false},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases)
+    {
+        const fs::path path = m_config / c.name;
+        if (c.kind == 'd')
+            fs::create_directory(path);
+        else if (c.kind == 'l')
+            fs::create_symlink(File(), path);
+        else
+            WriteBytes(path, "ShowInFuture=0\n");
+        if (c.kind == 'u' && root)
+        {
+            ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+        }
+        if (c.old)
+        {
+            const timespec times[2] = {{::time(nullptr) - 2 * SettingsFile::LeftoverAgeSeconds, 0},
+                                       {::time(nullptr) - 2 * SettingsFile::LeftoverAgeSeconds, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+
+    ASSERT_TRUE(NotifierSettings::SetShowInFuture(false));
+    EXPECT_FALSE(NotifierSettings::GetShowInFuture());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Without root, another user's file cannot be made: that row is this user's file too.
+        const bool removed = c.kind == 'u' && !root ? true : c.removed;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(m_config / c.name)), removed);
+    }
+    EXPECT_EQ(ReadBytes(File()), "ShowInFuture=0\n");
+}
