@@ -284,12 +284,15 @@ void AwarenessFrame::KeepPlace()
     // The same content in new decorations: the window manager placed the frame around it.
     if (m_clientSize == clientBefore || before.IsEmpty() || !IsShownOnScreen())
         return;
+    // The frame's size of the last event may be newer than its client size: the frame it had is
+    // the client size it had in the decorations it has.
+    const wxRect previous(before.GetTopLeft(), clientBefore + (m_frame.GetSize() - m_clientSize));
     const std::vector<wxRect> areas = Platform::MonitorWorkAreas();
-    const int holding = AreaHolding(areas, before);
+    const int holding = AreaHolding(areas, previous);
     if (holding < 0)
         return;
     const wxRect& area = areas[size_t(holding)];
-    const wxRect place = IsCentredOn(before, area)
+    const wxRect place = IsCentredOn(previous, area)
                              ? CentredFrame(m_frame.GetSize(), area)
                              : KeptWhole(wxRect(before.GetTopLeft(), m_frame.GetSize()), area);
     if (place.GetTopLeft() != m_frame.GetTopLeft())
