@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 
+#include "platform/Accessibility.h"
 #include "platform/BundleInfo.h"
 #include "widgets/ModuleSplash.h"
 
@@ -34,7 +35,38 @@ wxArrayString MakeAboutLines(const wxString& version)
     return lines;
 }
 
+wxString WithoutMnemonic(const wxString& label)
+{
+    wxString plain;
+    for (size_t i = 0; i < label.size(); ++i)
+    {
+        const wxUniChar c = label[i];
+        if (c == '(' && i + 3 < label.size() && label[i + 1] == '&' && label[i + 3] == ')' &&
+            label[i + 2] != '&')
+        {
+            i += 3;
+            continue;
+        }
+        if (c == '&' && i + 1 < label.size())
+        {
+            plain += label[++i];
+            continue;
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+wxString MakeAboutTitle()
+{
+    return WithoutMnemonic(_("&About ") + "ZEL Meridan");
+}
+
 void ShowAboutBox()
 {
-    new ModuleSplash(wxID_ANY, MakeAboutLines(GetBundleVersion(Platform::GetMainBundlePath())));
+    auto* box =
+        new ModuleSplash(wxID_ANY, MakeAboutLines(GetBundleVersion(Platform::GetMainBundlePath())));
+    const wxString title = MakeAboutTitle();
+    box->SetTitle(title);
+    Platform::SetAccessibleName(box, title);
 }

@@ -13,5 +13,12 @@ wxString GetBundleVersion(const wxString& bundlePath);
 // version line, the copyright and the all-rights-reserved notices, and an empty line.
 wxArrayString MakeAboutLines(const wxString& version);
 
+// A menu label as a title: without its mnemonic marker, "&A" or, as CJK labels append it,
+// "(&A)"; "&&" stays one "&".
+wxString WithoutMnemonic(const wxString& label);
+
+// The box's title and the name a screen reader gives it: the Help menu's About item, unmarked.
+wxString MakeAboutTitle();
+
 // Opens a new About box for the running bundle; it closes and destroys itself.
 void ShowAboutBox();

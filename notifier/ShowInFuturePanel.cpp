@@ -23,10 +23,15 @@ namespace
 // The theme draws the ticked box's mark from an SVG, which makes the toolkit load its SVG loader
 // and that loader's libraries (several megabytes, 10-15 ms) while the window first shows. The
 // theme ships the same mark as a symbolic PNG for when SVG is missing; this box is pointed at it
-// directly. Other themes are left alone: their assets are unknown here.
+// directly, at the screen's own pixels. Other themes are left alone: their assets are unknown
+// here.
 void UsePngCheckMark(wxCheckBox* box)
 {
 #ifdef __WXGTK3__
+    // A window at twice the pixels or more would show the small PNG scaled up and soft: there
+    // the theme's own SVG is worth its loading.
+    if (gtk_widget_get_scale_factor(box->GetHandle()) >= 2)
+        return;
     gchar* theme = nullptr;
     // GTK_THEME ("Name" or "Name:variant") wins over the setting when set.
     const char* forced = g_getenv("GTK_THEME");

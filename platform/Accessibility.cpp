@@ -149,6 +149,14 @@ bool DoAccessibleDefaultAction(wxWindow* window)
     return atk_action_do_action(ATK_ACTION(accessible), 0);
 }
 
+double TextScale()
+{
+    // The resolution GTK gives the type: the desktop's, times GDK_DPI_SCALE.
+    GdkScreen* screen = gdk_screen_get_default();
+    const double dpi = screen ? gdk_screen_get_resolution(screen) : -1;
+    return dpi > 0 ? dpi / 96 : 1;
+}
+
 #else
 
 void SetAccessibleRole(wxWindow*, AccessibleRole) {}
@@ -174,6 +182,10 @@ bool IsAccessibleResizable(const wxWindow*)
 bool DoAccessibleDefaultAction(wxWindow*)
 {
     return false;
+}
+double TextScale()
+{
+    return 1;
 }
 
 #endif

@@ -40,4 +40,9 @@ bool IsAccessibleResizable(const wxWindow* window);
 // reader's user would; false when it has none or it fails.
 bool DoAccessibleDefaultAction(wxWindow* window);
 
+// How much larger than at 96 dots per inch the desktop draws type (GNOME's "Large text",
+// GDK_DPI_SCALE): what a picture beside text must grow by to keep its proportion. 1 when the
+// desktop does not say.
+double TextScale();
+
 } // namespace Platform

@@ -23,6 +23,8 @@ void Helper::LoadCommonImages()
     const EmbeddedFile pictures[] = {
         {"images_modulesplash_zel.png", images_modulesplash_zel_png,
          images_modulesplash_zel_png_size, nullptr},
+        {"images_modulesplash_zel_2x.png", images_modulesplash_zel_2x_png,
+         images_modulesplash_zel_2x_png_size, nullptr},
         {"images_alert_yellow.png", images_alert_yellow_png, images_alert_yellow_png_size, nullptr},
     };
     const EmbeddedFile document = {"._CommonImages.xrc", CommonImages_xrc, CommonImages_xrc_size,

@@ -1,5 +1,6 @@
 // Pictures shared by every module ("CommonImages" bundle): the splash picture
-// "Helper::ModuleSplash" (440 x 100, opaque) and the alert "Helper::AlertYellow" (32 x 32).
+// "Helper::ModuleSplash" (440 x 100, opaque; "Helper::ModuleSplash@2x" the same at 880 x 200, for
+// a window drawn at twice the pixels) and the alert "Helper::AlertYellow" (32 x 32).
 // Main (user-interface) thread only; the first-use flag is not protected.
 #pragma once
 

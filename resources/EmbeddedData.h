@@ -19,6 +19,8 @@ extern const size_t wxMeridanAwareness_xrc_size;
 
 extern const unsigned char images_modulesplash_zel_png[];
 extern const size_t images_modulesplash_zel_png_size;
+extern const unsigned char images_modulesplash_zel_2x_png[];
+extern const size_t images_modulesplash_zel_2x_png_size;
 extern const unsigned char images_alert_yellow_png[];
 extern const size_t images_alert_yellow_png_size;
 extern const unsigned char CommonImages_xrc[];

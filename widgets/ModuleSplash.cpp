@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -24,8 +25,6 @@ const long SplashStyle = wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_SHAPED | wxFRAM
 const int TextLeft = 125;
 const int FirstLineTop = -10;
 const int LineHeight = 15;
-const int LargestPointSize = 12;
-const int SmallestPointSize = 6;
 const int BoldLines = 3;
 
 // The rows a line's glyphs ink when it is drawn alone with its top at row 0, measured on a
@@ -38,7 +37,6 @@ struct InkRows
 
 InkRows MeasureInkRows(const wxString& line, const wxFont& font)
 {
-    const int margin = LineHeight;
     wxBitmap canvas(wxSize(1, 1));
     wxSize extent;
     {
@@ -46,6 +44,7 @@ InkRows MeasureInkRows(const wxString& line, const wxFont& font)
         measure.SetFont(font);
         extent = measure.GetTextExtent(line);
     }
+    const int margin = std::max(LineHeight, extent.y);
     canvas = wxBitmap(std::max(extent.x, 1) + 4, extent.y + 2 * margin, 24);
     {
         wxMemoryDC dc(canvas);
@@ -99,9 +98,57 @@ wxString JoinedLines(const wxArrayString& lines)
     return joined;
 }
 
-wxFont LineFont(size_t index, int pointSize)
+wxFont LineFont(size_t index, double pointSize)
 {
-    return Helper::MakeFont(pointSize, index < BoldLines ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    wxFont font = Helper::MakeFont(12, index < BoldLines ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    font.SetFractionalPointSize(pointSize);
+    return font;
+}
+
+int Scaled(int pixels, double scale)
+{
+    return static_cast<int>(std::lround(pixels * scale));
+}
+
+// Relative luminance of a pixel, as contrast ratios are computed.
+double Luminance(unsigned char red, unsigned char green, unsigned char blue)
+{
+    const auto linear = [](unsigned char channel)
+    {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+// The splash picture at `scale`, in as many pixels as the window has (`device`, GDK_SCALE): drawn
+// from the source at twice the size where the window has twice the pixels or more, since the
+// plain one scaled up would be soft.
+wxBitmap SplashPicture(double scale, double device)
+{
+    wxBitmap source;
+    double sourceScale = 1;
+    if (device >= 2)
+    {
+        source = Helper::GetCommonImage("Helper::ModuleSplash@2x");
+        sourceScale = 2;
+    }
+    if (!source.IsOk())
+    {
+        source = Helper::GetCommonImage("Helper::ModuleSplash");
+        sourceScale = 1;
+        device = 1;
+    }
+    if (!source.IsOk())
+        return source;
+    wxImage image = source.ConvertToImage();
+    const double pixels = scale * device / sourceScale;
+    if (pixels != 1)
+    {
+        image.Rescale(Scaled(image.GetWidth(), pixels), Scaled(image.GetHeight(), pixels),
+                      wxIMAGE_QUALITY_HIGH);
+    }
+    return wxBitmap(image, wxBITMAP_SCREEN_DEPTH, device);
 }
 
 // Any key closes the splash but a modifier or lock key pressed alone: that is the start of a
@@ -144,17 +191,23 @@ wxEND_EVENT_TABLE()
 ModuleSplash::ModuleSplash(wxWindowID id, const wxArrayString& lines)
     : wxDialog(nullptr, id, wxString(), wxDefaultPosition, wxDefaultSize, SplashStyle,
                wxDialogNameStr),
-      m_lines(lines), m_pointSize(FitPointSize(lines)), m_keyTarget(nullptr), m_keyFilter(this),
-      m_captureTaken(false)
+      m_lines(lines), m_scale(Scale()),
+      m_pointSize(FitPointSize(lines, Helper::DesktopPointSize(12), m_scale)), m_keyTarget(nullptr),
+      m_keyFilter(this), m_captureTaken(false)
 {
-    m_bitmap = std::make_unique<wxBitmap>(Helper::GetCommonImage("Helper::ModuleSplash"));
+    m_bitmap = std::make_unique<wxBitmap>(SplashPicture(m_scale, GetContentScaleFactor()));
     wxSafeYield(nullptr);
 
+    const wxSize size = m_bitmap->IsOk() ? wxSize(std::lround(m_bitmap->GetLogicalWidth()),
+                                                  std::lround(m_bitmap->GetLogicalHeight()))
+                                         : wxSize();
     if (m_bitmap->IsOk())
-        SetClientSize(m_bitmap->GetWidth(), m_bitmap->GetHeight());
+        SetClientSize(size);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    // The region of a picture in more pixels than the window would be too large; the picture is
+    // opaque, so its region is its rectangle anyway.
     if (m_bitmap->IsOk())
-        SetShape(wxRegion(*m_bitmap));
+        SetShape(m_bitmap->GetScaleFactor() == 1 ? wxRegion(*m_bitmap) : wxRegion(wxRect(size)));
 
     // The toolkit delivers keys to a window only through a child that has the focus.
     m_keyTarget = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(0, 0));
@@ -192,9 +245,16 @@ ModuleSplash::~ModuleSplash()
     Hide();
 }
 
-int ModuleSplash::FitPointSize(const wxArrayString& lines)
+double ModuleSplash::Scale()
 {
-    for (int size = LargestPointSize; size > SmallestPointSize; --size)
+    return Platform::TextScale() * Helper::DesktopPointSize(12) / 12;
+}
+
+double ModuleSplash::FitPointSize(const wxArrayString& lines, double largest, double scale)
+{
+    const int lineHeight = Scaled(LineHeight, scale);
+    double size = largest;
+    for (; size > largest / 2; size -= 1)
     {
         bool clear = true;
         bool aboveInked = false; // the line just above has glyphs
@@ -204,8 +264,8 @@ int ModuleSplash::FitPointSize(const wxArrayString& lines)
             const InkRows rows =
                 lines[i].empty() ? InkRows{0, -1} : MeasureInkRows(lines[i], LineFont(i, size));
             const bool inked = rows.first <= rows.last;
-            // This line starts LineHeight rows below the one above; one row between stays clear.
-            if (inked && aboveInked && aboveLast + 1 >= rows.first + LineHeight)
+            // This line starts lineHeight rows below the one above; one row between stays clear.
+            if (inked && aboveInked && aboveLast + 1 >= rows.first + lineHeight)
                 clear = false;
             aboveInked = inked;
             aboveLast = rows.last;
@@ -213,21 +273,47 @@ int ModuleSplash::FitPointSize(const wxArrayString& lines)
         if (clear)
             return size;
     }
-    return SmallestPointSize;
+    return largest / 2;
 }
 
-void ModuleSplash::Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines, int pointSize)
+wxColour ModuleSplash::TextColourOn(const wxBitmap& picture, double scale)
+{
+    if (!picture.IsOk())
+        return wxColour();
+    const wxImage image = picture.ConvertToImage();
+    double darkest = 1, lightest = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = std::max(0, Scaled(TextLeft, scale * picture.GetScaleFactor()));
+             x < image.GetWidth(); ++x)
+        {
+            const double l =
+                Luminance(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+            darkest = std::min(darkest, l);
+            lightest = std::max(lightest, l);
+        }
+    }
+    // Black's worst contrast is with the darkest pixel, white's with the lightest.
+    const double onBlack = (darkest + 0.05) / 0.05;
+    const double onWhite = 1.05 / (lightest + 0.05);
+    return onBlack >= onWhite ? *wxBLACK : *wxWHITE;
+}
+
+void ModuleSplash::Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines,
+                        double pointSize, double scale)
 {
     if (bitmap.IsOk())
+    {
         dc.DrawBitmap(bitmap, 0, 0, true);
-    int y = FirstLineTop;
+        dc.SetTextForeground(TextColourOn(bitmap, scale));
+    }
     for (size_t i = 0; i < lines.size(); ++i)
     {
         if (i == 0 || i == BoldLines)
             dc.SetFont(LineFont(i, pointSize));
         if (!lines[i].empty())
-            dc.DrawText(lines[i], TextLeft, y);
-        y += LineHeight;
+            dc.DrawText(lines[i], Scaled(TextLeft, scale),
+                        Scaled(FirstLineTop + LineHeight * static_cast<int>(i), scale));
     }
 }
 
@@ -311,6 +397,6 @@ void ModuleSplash::OnChar(wxKeyEvent& event)
 void ModuleSplash::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    Draw(dc, *m_bitmap, m_lines, m_pointSize);
+    Draw(dc, *m_bitmap, m_lines, m_pointSize, m_scale);
     TakeCaptureOnScreen();
 }

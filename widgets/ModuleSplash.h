@@ -7,6 +7,7 @@
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 
@@ -27,20 +28,34 @@ class ModuleSplash : public wxDialog
 {
 public:
     // Keeps its own copy of `lines`: lines 1-3 are drawn bold, the rest in normal weight, 15
-    // pixels apart, in the type size FitPointSize chooses for them.
+    // pixels apart at Scale(), in the type size FitPointSize chooses for them.
     ModuleSplash(wxWindowID id, const wxArrayString& lines);
     ~ModuleSplash() override;
 
     const wxArrayString& GetLines() const { return m_lines; }
 
-    // The largest type size up to 12 points (6 at the least) at which the lines, 15 pixels apart,
-    // keep at least one clear pixel row between the glyphs of one line and the next. Measured
-    // on the lines themselves, so a script with taller glyphs gets a smaller size.
-    static int FitPointSize(const wxArrayString& lines);
+    // How many times its 440 x 100 pixels the box is drawn: as much as the desktop's type is
+    // larger than 10 points at 96 dots per inch, so that its text keeps the proportion of the
+    // main window's. The picture and every distance grow with it.
+    static double Scale();
+
+    // The largest type size up to `largest` points (half of it at the least), in steps of one
+    // point, at which the lines, 15 x `scale` pixels apart, keep at least one clear pixel row
+    // between the glyphs of one line and the next. Measured on the lines themselves, so a script
+    // with taller glyphs gets a smaller size.
+    static double FitPointSize(const wxArrayString& lines, double largest = 12, double scale = 1);
 
     // Draws the splash: the picture at the top left (nothing for an invalid one), then each
-    // non-empty line at x = 125, from y = -10 down in steps of 15, bold up to the third line.
-    static void Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines, int pointSize);
+    // non-empty line at x = 125, from y = -10 down in steps of 15 (each times `scale`), bold up
+    // to the third line, in TextColourOn the picture.
+    static void Draw(wxDC& dc, const wxBitmap& bitmap, const wxArrayString& lines, double pointSize,
+                     double scale = 1);
+
+    // Black or white, whichever keeps the larger contrast with every pixel of the picture right
+    // of x = 125 x `scale`, where the lines go: the picture is the same under every theme, so
+    // the theme's text colour may not read on it. Invalid for an invalid picture (the theme's
+    // colour on the theme's background then).
+    static wxColour TextColourOn(const wxBitmap& picture, double scale = 1);
 
 private:
     // The window system grants the capture only to a window already on screen, which the one
@@ -71,7 +86,8 @@ private:
 
     std::unique_ptr<wxBitmap> m_bitmap; // the splash image; invalid if it could not be loaded
     wxArrayString m_lines;
-    int m_pointSize;       // of every line, chosen once for them
+    double m_scale;        // Scale(), taken once: the toolkit reads the desktop's once
+    double m_pointSize;    // of every line, chosen once for them
     wxWindow* m_keyTarget; // empty child that holds the focus, so keys arrive
     KeyFilter m_keyFilter;
     bool m_captureTaken; // the capture was taken again once on screen

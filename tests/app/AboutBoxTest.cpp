@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
+#include "platform/Accessibility.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScopedLanguage.h"
 #include "tests/harness/WaitFor.h"
@@ -79,6 +80,57 @@ TEST(AboutBoxTest, Lines_FollowTheCatalogueButTheProductName)
     EXPECT_EQ(lines[5], wxString::FromUTF8("Tous droits réservés."));
 }
 
+TEST(AboutBoxTest, WithoutMnemonic_DropsTheMarkerInBothForms)
+{
+    const struct
+    {
+        const char* label;
+        const char* plain;
+    } cases[] = {
+        {"&About ZEL Meridan", "About ZEL Meridan"},
+        {"\xC3\x80 &propos de ZEL Meridan", "\xC3\x80 propos de ZEL Meridan"},
+        // The CJK form puts the marker in brackets after the word, not always at the end.
+        {"\xE3\x83\x90\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\xB3(&A): ZEL",
+         "\xE3\x83\x90\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\xB3: ZEL"},
+        {"\xE5\x85\xB3\xE4\xBA\x8E(&A) ZEL", "\xE5\x85\xB3\xE4\xBA\x8E ZEL"},
+        {"Tom && Jerry", "Tom & Jerry"},
+        {"(&&) and (&A", "(&) and (A"},
+        {"plain", "plain"},
+        {"trailing&", "trailing&"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(WithoutMnemonic(wxString::FromUTF8(c.label)), wxString::FromUTF8(c.plain));
+    }
+}
+
+TEST(AboutBoxTest, Title_HasNoMnemonicMarkerInAnyLanguage)
+{
+    const wxArrayString languages = BuiltCatalogueLanguages();
+    ASSERT_GE(languages.size(), 2u) << "no catalogue found in the built bundle";
+    for (const wxString& code : languages)
+    {
+        SCOPED_TRACE(code);
+        ScopedLanguage language(code);
+        if (code != "en")
+        {
+            ASSERT_TRUE(language.IsLoaded());
+        }
+        const wxString title = MakeAboutTitle();
+        EXPECT_FALSE(title.Contains("&")) << title;
+        EXPECT_FALSE(title.Contains("()")) << title;
+        EXPECT_TRUE(title.EndsWith(" ZEL Meridan")) << title;
+        EXPECT_GT(title.size(), wxString(" ZEL Meridan").size()) << title;
+        if (code == "ja")
+        {
+            EXPECT_EQ(title, wxString::FromUTF8("\xE3\x83\x90\xE3\x83\xBC\xE3\x82\xB8\xE3"
+                                                "\x83\xA7\xE3\x83\xB3\xE6\x83\x85\xE5\xA0\xB1:"
+                                                " ZEL Meridan"));
+        }
+    }
+}
+
 TEST(AboutBoxTest, AboutCommand_OpensTheBoxOverTheWindowAndAClickClosesIt)
 {
     AwarenessFrame* frame = OpenMainWindow();
@@ -91,6 +143,8 @@ TEST(AboutBoxTest, AboutCommand_OpensTheBoxOverTheWindowAndAClickClosesIt)
     ASSERT_TRUE(WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 3000));
     // The test program runs from no bundle.
     EXPECT_EQ(splash->GetLines()[3], "Version " + GetBundleVersion(ZEL_BUILT_BUNDLE));
+    EXPECT_EQ(splash->GetTitle(), "About ZEL Meridan");
+    EXPECT_EQ(Platform::GetAccessibleName(splash), "About ZEL Meridan");
     const wxRect screen = wxDisplay(splash).GetGeometry();
     const wxRect box = splash->GetScreenRect();
     EXPECT_NEAR(box.GetLeft() + box.GetWidth() / 2, screen.GetWidth() / 2, 2);

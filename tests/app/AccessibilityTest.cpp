@@ -18,11 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -33,6 +37,34 @@ const char* const LongSerial = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijkl
 const NotifierPanel* NotifierOf(const AwarenessFrame* frame)
 {
     return frame->GetContentPanel()->GetNotifierPanel();
+}
+
+// What the screen shows in `rect` (screen coordinates), read back from the X server.
+wxImage ScreenPixels(const wxRect& rect)
+{
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y,
+                                                 rect.width, rect.height);
+    if (!shot)
+        return wxImage();
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    wxImage image(gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot));
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(shot);
+    return image;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
 } // namespace
@@ -127,6 +159,38 @@ TEST_F(AccessibilityTest, NewStatusTakesTheFocusWhenTheWindowComesForward)
     EXPECT_TRUE(Platform::GetAccessibleName(status).Contains("(4711)"));
 }
 
+// The focused status sentence looks as it does without the focus: no caret (which would hide the
+// first character, the Spanish "\xC2\xBF"), no selection.
+TEST_F(AccessibilityTest, FocusedStatusLooksAsItDoesUnfocused)
+{
+    AwarenessFrame* frame = OpenMainWindow();
+    ASSERT_TRUE(frame);
+    const wxStaticText* status = NotifierOf(frame)->GetStatusText();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == status; }, 3000));
+    wxButton* close =
+        const_cast<wxButton*>(frame->GetContentPanel()->GetShowInFuturePanel()->GetCloseButton());
+    close->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == close; }, 3000));
+    // A little room around the text, where a caret before its first character would go.
+    const wxRect rect = status->GetScreenRect().Inflate(2, 0);
+    // The look without the focus, once the window has painted the change of focus.
+    wxImage unfocused = ScreenPixels(rect);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const wxImage again = ScreenPixels(rect);
+            const bool same = SamePixels(again, unfocused);
+            unfocused = again;
+            return same;
+        },
+        3000));
+
+    const_cast<wxStaticText*>(status)->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == status; }, 3000));
+    EXPECT_FALSE(WaitFor([&] { return !SamePixels(ScreenPixels(rect), unfocused); }, 1500))
+        << "the focus shows in the status sentence";
+}
+
 // A screen reader's user follows the link with its accessible action, not with a click.
 TEST_F(AccessibilityTest, LinkActionOpensTheProductPageAndEndsTheProgram)
 {
@@ -154,7 +218,7 @@ TEST_F(AccessibilityTest, AboutBoxIsADialogWhoseFocusedChildReadsItsLines)
     ASSERT_TRUE(WaitFor([&] { return splash->IsShownOnScreen() && splash->IsActive(); }, 3000));
 
     EXPECT_EQ(Platform::GetAccessibleRoleName(splash), "dialog");
-    EXPECT_EQ(Platform::GetAccessibleName(splash), "ZEL Meridan");
+    EXPECT_EQ(Platform::GetAccessibleName(splash), "About ZEL Meridan");
     const wxWindow* focused = wxWindow::FindFocus();
     ASSERT_TRUE(focused);
     EXPECT_EQ(wxGetTopLevelParent(const_cast<wxWindow*>(focused)), splash);

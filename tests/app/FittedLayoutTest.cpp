@@ -1,6 +1,7 @@
-// The main window at the text scale this process was started with (GDK_DPI_SCALE, set by the
-// test's registration), in every language whose catalogue the build holds: everything is whole
-// and inside the window, which stays centred and fixed for the user.
+// The main window at the text scale and desktop font this process was started with
+// (GDK_DPI_SCALE and ZEL_GTK_FONT, set by the test's registration), in every language whose
+// catalogue the build holds: everything is whole and inside the window, which stays centred and
+// fixed for the user, and the sentences' type follows the desktop's default font.
 #include "app/AwarenessApp.h"
 #include "app/AwarenessFrame.h"
 #include "notifier/WindowIds.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dir.h>
@@ -28,6 +31,7 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -54,6 +58,37 @@ wxArrayString BuiltLanguages()
             codes.Add(name);
     }
     return codes;
+}
+
+// The desktop's default font size this process was given, in points: 10 without one.
+double DesktopPoints()
+{
+    wxString font;
+    if (!wxGetEnv("ZEL_GTK_FONT", &font))
+        return 10;
+    PangoFontDescription* description = pango_font_description_from_string(font.utf8_str());
+    const double points = pango_font_description_get_size(description) / double(PANGO_SCALE);
+    pango_font_description_free(description);
+    return points;
+}
+
+// The type size a screen reader is told for a text ("size" among its default attributes).
+wxString AccessiblePointSize(const wxWindow* text)
+{
+    AtkObject* accessible = gtk_widget_get_accessible(text->GetHandle());
+    if (!ATK_IS_TEXT(accessible))
+        return wxString();
+    const char* const name = atk_text_attribute_get_name(ATK_TEXT_ATTR_SIZE);
+    wxString size;
+    AtkAttributeSet* attributes = atk_text_get_default_attributes(ATK_TEXT(accessible));
+    for (GSList* item = attributes; item; item = item->next)
+    {
+        const auto* attribute = static_cast<const AtkAttribute*>(item->data);
+        if (std::strcmp(attribute->name, name) == 0)
+            size = wxString::FromUTF8(attribute->value);
+    }
+    atk_attribute_set_free(attributes);
+    return size;
 }
 
 double TextScale()
@@ -115,6 +150,12 @@ void ExpectWholeAndInside(const AwarenessFrame* frame)
         EXPECT_GE(rect.width, control->GetBestSize().x);
         EXPECT_GE(rect.height, control->GetBestSize().y);
     }
+    const wxString points = wxString::Format("%g", DesktopPoints());
+    for (const wxStaticText* sentence : {notifier->GetIntroductionText(), notifier->GetStatusText(),
+                                         notifier->GetCallToActionText()})
+    {
+        EXPECT_EQ(AccessiblePointSize(sentence), points) << sentence->GetLabel();
+    }
     ExpectLinesWithin(notifier->GetIntroductionText(), notifier->GetIntroductionWrap());
     ExpectLinesWithin(notifier->GetStatusText(), notifier->GetSentenceWrap());
     ExpectLinesWithin(notifier->GetCallToActionText(), notifier->GetSentenceWrap());
@@ -166,7 +207,7 @@ TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
             ASSERT_TRUE(
                 WaitFor([&] { return Settled(frame, "1234567") && frame->IsActive(); }, 3000));
             ExpectWholeAndInside(frame);
-            if (scale == 1)
+            if (scale == 1 && DesktopPoints() == 10)
             {
                 EXPECT_EQ(frame->GetClientSize(), AwarenessFrame::GetContentSize());
             }

@@ -75,9 +75,15 @@ extra_pids="$extra_pids $!"
 within 10 spoke_since 0 "Another program" || fail "the other program's window was not read"
 before=$(utterances)
 sim connect 4711
-within 10 spoke_since "$before" "(4711)" ||
-    problem "the new status was not spoken: $(spoken_from $((before + 1)))"
-pass_case "plugged in: the new status sentence with the serial is spoken"
+status_4711="Did you know that your ZEL Meridan (4711) can also be used with Ondrel Chromaset 3.0 to create custom profiles?"
+# The sentence is one utterance of its own, with no role word ("static") after it.
+spoke_line_since() { spoken_from $(($1 + 1)) | grep -Fx -- "$2" >/dev/null; }
+within 10 spoke_line_since "$before" "$status_4711" ||
+    problem "the new status was not spoken alone: $(spoken_from $((before + 1)))"
+spoken_from $((before + 1)) | grep -qw static &&
+    problem "a role word was spoken with the status: $(spoken_from $((before + 1)))"
+echo "spoken at plug-in: $(spoken_from $((before + 1)) | sed "s/.*/'&'/" | tr '\n' ' ')"
+pass_case "plugged in: the new status sentence with the serial is spoken, alone"
 
 within 5 tree_has "link|Download Ondrel Chromaset.|Download and start using Ondrel Chromaset today.|" ||
     problem "no link named by its text and described by the call to action: $(tree)"
@@ -104,6 +110,9 @@ within 10 flashed_since "$before" "The ZEL Meridan is not connected." ||
 pass_case "unplugged while the window is in front: the new status is presented"
 
 focus_window
+# The window came forward by itself at the unplug: it turns keys away until they have paused for
+# 0.6 s, and on a slow run the check above can end sooner.
+sleep 0.7
 before=$(utterances)
 xdotool key --clearmodifiers alt+h
 within 5 spoke_since "$before" "About ZEL Meridan" || problem "the Help menu did not open"

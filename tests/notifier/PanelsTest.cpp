@@ -5,6 +5,7 @@
 #include "notifier/WindowIds.h"
 #include "suite/SuiteCatalogue.h"
 #include "widgets/Fonts.h"
+#include "tests/harness/ChildTest.h"
 #include "tests/harness/EventCounter.h"
 #include "tests/harness/WaitFor.h"
 #include "tests/notifier/FakeNotifierHost.h"
@@ -18,11 +19,16 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <X11/Xlib.h>
+#include <gtk/gtk.h>
 
 #include <sys/stat.h>
 
@@ -408,5 +414,108 @@ TEST_F(PanelsTest, Content_EveryTextIsVisibleInsideTheWindow)
             EXPECT_GE(child->GetSize().GetWidth(), child->GetBestSize().GetWidth());
             EXPECT_GE(child->GetSize().GetHeight(), child->GetBestSize().GetHeight());
         }
+    }
+}
+
+namespace
+{
+
+// The left square of a check box, where its mark is, as the screen shows it (in the screen's
+// pixels, twice the window's at GDK_SCALE=2).
+wxImage MarkOnScreen(const wxCheckBox* box)
+{
+    const wxRect rect = box->GetScreenRect();
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y,
+                                                 rect.height, rect.height);
+    if (!shot)
+        return wxImage();
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    wxImage image(gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot));
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(shot);
+    return image;
+}
+
+} // namespace
+
+// Run in a child process at the window scale the parent gives: the show-in-future box's mark
+// beside a plain ticked box's, which the theme draws from its own source for that scale.
+TEST(CheckMarkTest, DISABLED_BesideTheThemesOwn)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "marks");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    FakeNotifierHost host;
+    auto* panel = new ShowInFuturePanel(frame, host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    auto* plain = new wxCheckBox(frame, wxID_ANY, "plain");
+    plain->SetValue(true);
+    sizer->Add(panel, 0, wxALL, 10);
+    sizer->Add(plain, 0, wxLEFT, 20);
+    frame->SetSizerAndFit(sizer);
+    frame->Show();
+    const wxCheckBox* ours = panel->GetCheckBox();
+    ASSERT_TRUE(ours->IsChecked());
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }, 3000));
+    // Painted once each square holds the light background and something darker, its box.
+    const auto marked = [](const wxImage& image)
+    {
+        bool light = false, dark = false;
+        for (int y = 0; y < image.GetHeight(); ++y)
+        {
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+                light = light || sum > 600;
+                dark = dark || sum < 450;
+            }
+        }
+        return light && dark;
+    };
+    wxImage a, b;
+    const bool painted = WaitFor(
+        [&]
+        {
+            a = MarkOnScreen(ours);
+            b = MarkOnScreen(plain);
+            return a.IsOk() && b.IsOk() && marked(a) && marked(b);
+        },
+        3000);
+    ASSERT_TRUE(painted) << "the two boxes did not show";
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    double sum = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+    {
+        for (int x = 0; x < a.GetWidth(); ++x)
+        {
+            sum += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) +
+                   std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                   std::abs(a.GetBlue(x, y) - b.GetBlue(x, y));
+        }
+    }
+    ReportToParent("pixels", std::to_string(a.GetWidth()));
+    ReportToParent("difference", std::to_string(sum / (3.0 * a.GetWidth() * a.GetHeight())));
+    // The panel refers to the host until it is gone.
+    wxWeakRef<wxFrame> gone(frame);
+    frame->Destroy();
+    WaitFor([&] { return !gone; }, 2000);
+}
+
+TEST(CheckMarkTest, AtTwiceThePixelsAsSharpAsTheThemesOwn)
+{
+    for (const char* scale : {"1", "2"})
+    {
+        SCOPED_TRACE(std::string("GDK_SCALE=") + scale);
+        const ChildTestResult child = RunChildTest("CheckMarkTest.DISABLED_BesideTheThemesOwn",
+                                                   {std::string("GDK_SCALE=") + scale});
+        ASSERT_TRUE(child.passed) << child.output;
+        EXPECT_LT(std::stod(child.values.at("difference")), 1.0);
     }
 }
