@@ -150,6 +150,7 @@ void AwarenessApp::ShowMainWindow()
     if (m_mainWindow)
     {
         m_mainWindow->RefreshStatus();
+        m_mainWindow->ComeToUser();
     }
     else
     {

@@ -2,10 +2,12 @@
 
 #include "app/AboutBox.h"
 #include "app/AwarenessApp.h"
-#include "notifier/WindowIds.h"
+#include "app/FramePlacement.h"
 #include "notifier/ContentPanel.h"
 #include "notifier/NotifierPanel.h"
 #include "notifier/ShowInFuturePanel.h"
+#include "notifier/WindowIds.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "suite/SuiteCatalogue.h"
 #include "suite/SuiteLauncher.h"
@@ -17,6 +19,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -36,6 +39,7 @@ wxBEGIN_EVENT_TABLE(AwarenessFrame, wxFrame)
     EVT_CHAR_HOOK(AwarenessFrame::OnKeyDown)
     EVT_MENU(wxID_ABOUT, AwarenessFrame::OnAbout)
     EVT_SIZE(AwarenessFrame::OnSize)
+    EVT_MOVE(AwarenessFrame::OnMove)
     EVT_MENU_OPEN(AwarenessFrame::OnMenuOpen)
     EVT_MENU_CLOSE(AwarenessFrame::OnMenuClose)
     EVT_ACTIVATE(AwarenessFrame::OnActivate)
@@ -237,20 +241,72 @@ void AwarenessFrame::OnKeyDown(wxKeyEvent& event)
 void AwarenessFrame::DoCentre(int direction)
 {
     m_centreDirection = direction;
-    wxFrame::DoCentre(direction);
+    const wxRect area = Platform::UserWorkArea();
+    if (direction != wxBOTH || area.IsEmpty())
+    {
+        wxFrame::DoCentre(direction);
+        return;
+    }
+    if (!Platform::CentreWhenMapped(*this, area))
+        Move(CentredFrame(GetSize(), area).GetTopLeft());
+}
+
+void AwarenessFrame::ComeToUser()
+{
+    Platform::MoveToCurrentWorkspace(*this);
+    if (!m_centreDirection || !IsShown())
+        return;
+    const std::vector<wxRect> areas = Platform::MonitorWorkAreas();
+    const wxRect frame = GetRect();
+    const int holding = AreaHolding(areas, frame);
+    // Its monitor gone, the window manager may have left it anywhere, or partly on another.
+    if (holding < 0)
+        DoCentre(m_centreDirection);
+    else if (!areas[size_t(holding)].Contains(frame))
+        Move(KeptWhole(frame, areas[size_t(holding)]).GetTopLeft());
+}
+
+void AwarenessFrame::OnMove(wxMoveEvent& event)
+{
+    // Only the place: the size that goes with it is the one the last size event saw.
+    m_frame.SetPosition(GetPosition());
+    event.Skip();
+}
+
+void AwarenessFrame::KeepPlace()
+{
+    const wxRect before = m_frame;
+    const wxSize clientBefore = m_clientSize;
+    m_frame = GetRect();
+    m_clientSize = GetClientSize();
+    if (!m_centreDirection || Platform::UpdatePendingCentre(*this))
+        return;
+    // The same content in new decorations: the window manager placed the frame around it.
+    if (m_clientSize == clientBefore || before.IsEmpty() || !IsShownOnScreen())
+        return;
+    // The frame's size of the last event may be newer than its client size: the frame it had is
+    // the client size it had in the decorations it has.
+    const wxRect previous(before.GetTopLeft(), clientBefore + (m_frame.GetSize() - m_clientSize));
+    const std::vector<wxRect> areas = Platform::MonitorWorkAreas();
+    const int holding = AreaHolding(areas, previous);
+    if (holding < 0)
+        return;
+    const wxRect& area = areas[size_t(holding)];
+    const wxRect place = IsCentredOn(previous, area)
+                             ? CentredFrame(m_frame.GetSize(), area)
+                             : KeptWhole(wxRect(before.GetTopLeft(), m_frame.GetSize()), area);
+    if (place.GetTopLeft() != m_frame.GetTopLeft())
+    {
+        // Mapped but not yet painted, a moved window shows as one blank frame: paint it first.
+        Update();
+        Move(place.GetTopLeft());
+        m_frame = place;
+    }
 }
 
 void AwarenessFrame::OnSize(wxSizeEvent& event)
 {
-    // The window cannot be resized: its size changes only when the window system learns the
-    // menu bar's and the frame's sizes, after which the centre it was given is off.
-    if (m_centreDirection)
-    {
-        // Mapped but not yet painted, a moved window shows as one blank frame: paint it first.
-        if (IsShownOnScreen())
-            Update();
-        wxFrame::DoCentre(m_centreDirection);
-    }
+    KeepPlace();
     // Decorations drawn inside the window take their room from the content, which the size was
     // worked out for without them: grow the window by what they took.
     const wxSize wanted = m_fittedSize.IsFullySpecified() ? m_fittedSize : GetContentSize();

@@ -14,6 +14,7 @@ class wxCommandEvent;
 class wxHyperlinkEvent;
 class wxKeyEvent;
 class wxMenuEvent;
+class wxMoveEvent;
 class wxSizeEvent;
 
 class AwarenessFrame : public wxFrame
@@ -35,9 +36,14 @@ public:
     // Fits the window to its content first: a panel whose content changed lays out the window.
     bool Layout() override;
 
+    // Brings the window to the user before it comes forward: to the workspace they are on, and
+    // onto the monitor they work on when the one it was on is gone. Otherwise it stays where it
+    // is, moved only as far as it takes to be whole on the monitor that shows most of it.
+    void ComeToUser();
+
 protected:
-    // Remembers the centring, to centre again once the window system reports the window's full
-    // size: before the window is shown it knows neither the menu bar nor the frame around it.
+    // Centres the frame, decorations included, on the monitor the user works on. A window not
+    // shown yet is placed by the window manager as it maps it, so it never moves once painted.
     void DoCentre(int direction) override;
 
 private:
@@ -55,6 +61,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -62,9 +69,16 @@ private:
     // Gives the status sentence the focus when it changed since it last had it.
     void PresentStatus();
 
+    // After a change of size: a window still where it was centred is centred again; one the
+    // user moved keeps its top-left corner, moved only as far as it takes to keep it whole on
+    // its monitor.
+    void KeepPlace();
+
     AwarenessApp* m_app;                 // not owned
     ContentPanel* m_contentPanel;        // child window
     int m_centreDirection;               // of the last Centre(), 0 if never centred
+    wxRect m_frame;                      // the frame as the last size and move events left it
+    wxSize m_clientSize;                 // the client size as the last size event left it
     bool m_menuOpen = false;             // a menu of the menu bar is open and has the keyboard
     wxSize m_fittedSize = wxDefaultSize; // the client size last fitted
     bool m_fitting = false;              // within FitToContent

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Release check, not run in CI: the end-to-end checks of coming forward under the window managers
-# of the common desktops (openbox, mutter, Xfwm4 and, where installed, KWin and gnome-shell), each
-# on a virtual display of its own, with the time from plug-in or unplug to the window in front
+# Release check, not run in CI: the end-to-end checks of coming forward and of where the window
+# shows (the user's workspace, centred, not moved once painted, kept where the user moved it)
+# under the window managers of the common desktops (openbox, mutter, Xfwm4 and, where installed,
+# KWin and gnome-shell), each on a virtual display of its own, with the time from plug-in or
+# unplug to the window in front
 # (RUNS times, with another program clicked and typed into just before): restored and on top
 # while the user types on (busy), and active as well once the user has been idle (idle); then
 # native Wayland under nested mutter, Weston and sway where installed. Prints one table.
@@ -19,6 +21,7 @@ export ZEL_PROGRAM="$build/ZEL Meridan.app/Contents/MacOS/zel-meridan"
 export ZEL_AGENT="$build/ZEL Meridan.app/Contents/MacOS/zel-meridan-agent"
 export ZEL_SIM=$build/meridan-sim
 export ZEL_FORWARD_PROBE=$build/tests/desktops/forward-probe
+export ZEL_FIRST_FRAME=$build/tests/e2e/first-frame
 export ZEL_TEXT_RECORDER=$build/tests/e2e/text-recorder
 export ZEL_USER_IDLE=$build/tests/e2e/user-idle
 export ZEL_AGENT_WINDOW_SECONDS=1
@@ -48,7 +51,7 @@ for manager in openbox mutter xfwm4 kwin gnome-shell; do
         continue
     fi
     results=()
-    for name in bring_forward coming_forward typing; do
+    for name in bring_forward coming_forward typing workspace centred first_frame moved_window; do
         results+=("$(check "$manager-$name" "$top/tests/e2e/$name.sh")")
     done
     timings=()
@@ -59,7 +62,8 @@ for manager in openbox mutter xfwm4 kwin gnome-shell; do
         timings+=("$median/$p90/$missed")
     done
     "$top/tests/display/stop-display.sh" "$state" >/dev/null 2>&1
-    rows+=("$(printf '%-12s %-14s %-15s %-7s %18s %18s' "$manager" "${results[@]}" "${timings[@]}")")
+    rows+=("$(printf '%-12s %-14s %-15s %-7s %-10s %-8s %-12s %-13s %18s %18s' "$manager" \
+        "${results[@]}" "${timings[@]}")")
 done
 
 # Native Wayland: the compositors run nested in a window on an openbox display.
@@ -78,7 +82,8 @@ done
 echo
 echo "X11 window managers: end-to-end checks, and plug-in or unplug -> window in front"
 echo "(median/p90/missed of $runs, ms; busy: on top without the focus; idle: on top and active)"
-printf '%-12s %-14s %-15s %-7s %18s %18s\n' manager bring_forward coming_forward typing busy idle
+printf '%-12s %-14s %-15s %-7s %-10s %-8s %-12s %-13s %18s %18s\n' manager bring_forward \
+    coming_forward typing workspace centred first_frame moved_window busy idle
 printf '%s\n' "${rows[@]}"
 echo
 echo "Native Wayland (GDK_BACKEND=wayland, and the fall-back): whole window, every control"

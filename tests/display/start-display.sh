@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Starts a virtual X display and a window manager for the GUI tests.
-# Usage: start-display.sh STATE_DIR [WINDOW_MANAGER]
+# Usage: start-display.sh STATE_DIR [WINDOW_MANAGER [MONITORS]]
 # WINDOW_MANAGER is openbox (the default), mutter, xfwm4, or kwin (kwin_x11) or gnome-shell, which
 # ./dev does not install.
+# MONITORS is one (the default: Xvfb, one 1280x1024 monitor) or two: Xorg with the dummy video
+# driver (as root), a primary 1280x1024 monitor at 0,0 and another at 1280,0. Xvfb cannot make
+# two: it has one RandR output, and GDK makes one monitor of each output.
 # Writes STATE_DIR/display (":N"), STATE_DIR/xvfb.pid and STATE_DIR/wm.pid, and with a session bus
 # STATE_DIR/bus (its address) and STATE_DIR/bus.pid.
 set -eu
 state=$1
 manager=${2:-openbox}
+monitors=${3:-one}
 case $manager in
     openbox) wm_command=(openbox --sm-disable) ;;
     # Without a compositor, as on Xvfb there is nothing to composite with.
@@ -37,10 +41,22 @@ if command -v dbus-daemon >/dev/null; then
         rm -f "$state/bus" "$state/bus.pid"
 fi
 
-# Xvfb picks a free display itself and reports its number on the descriptor given.
+# The X server picks a free display itself and reports its number on the descriptor given.
 exec 3>"$state/displayfd"
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    </dev/null >"$state/xvfb.log" 2>&1 &
+case $monitors in
+    one)
+        setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+            </dev/null >"$state/xvfb.log" 2>&1 &
+        ;;
+    two)
+        [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+            { echo "two monitors need Xorg's dummy driver (xserver-xorg-video-dummy)" >&2; exit 1; }
+        setsid Xorg -displayfd 3 -config "$(cd "$(dirname "$0")" && pwd)/xorg-two-monitors.conf" \
+            -logfile "$state/xorg.log" -noreset -nolisten tcp -novtswitch -sharevts \
+            </dev/null >"$state/xvfb.log" 2>&1 &
+        ;;
+    *) echo "unknown monitors: $monitors" >&2; exit 2 ;;
+esac
 echo $! >"$state/xvfb.pid"
 exec 3>&-
 
@@ -49,8 +65,17 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 number=$(tr -d '[:space:]' <"$state/displayfd")
-[ -n "$number" ] || { echo "Xvfb did not start; see $state/xvfb.log" >&2; exit 1; }
+[ -n "$number" ] || { echo "the X server did not start; see $state/xvfb.log" >&2; exit 1; }
 display=":$number"
+# The dummy driver connects its second output once it is given a mode, and says so once asked
+# again (a full query): until then programs that read the server's last answer (GDK) see one.
+if [ "$monitors" = two ] && ! { DISPLAY=$display xrandr --addmode DUMMY1 1280x1024 &&
+    DISPLAY=$display xrandr --output DUMMY0 --mode 1280x1024 --pos 0x0 --primary \
+        --output DUMMY1 --mode 1280x1024 --pos 1280x0 &&
+    DISPLAY=$display xrandr --query | grep -q '^DUMMY1 connected'; }; then
+    echo "no second monitor; see $state/xorg.log" >&2
+    exit 1
+fi
 
 # The manager reaches the display's own session bus, never the user's, and keeps its settings in
 # the bus's home.

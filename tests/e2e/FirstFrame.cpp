@@ -1,6 +1,7 @@
 // first-frame OUT.ppm TITLE: on the display in DISPLAY, waits for the next top-level window titled
 // TITLE and writes the first frame that the X server shows of it (its pixels read back at its
-// first damage once it is viewable) to OUT.ppm, then prints the window's id. Prints "ready" once
+// first damage once it is viewable) to OUT.ppm, then prints the window's id and where that frame
+// showed on the screen ("0x1c00007 410 332": the window's upper-left corner). Prints "ready" once
 // it watches, so that the program is started only then. The server is grabbed while the window is
 // read, so that its program cannot paint over what the damage reported. Ends with status 1 when no
 // such window showed within 20 seconds.
@@ -34,12 +35,15 @@ bool IsTitled(Display* display, Window window, const char* title)
     return titled;
 }
 
-// Reads the window while the server is grabbed; false when it is not viewable yet.
-bool WriteFrame(Display* display, Window window, const char* path)
+// Reads the window while the server is grabbed, and where it is; false when it is not viewable
+// yet.
+bool WriteFrame(Display* display, Window window, const char* path, int& left, int& top)
 {
     XWindowAttributes attributes;
+    Window child = None;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
-        attributes.c_class != InputOutput)
+        attributes.c_class != InputOutput ||
+        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child))
         return false;
     XImage* image =
         XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
@@ -110,13 +114,14 @@ int main(int argc, char** argv)
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
         XDamageSubtract(display, damage.damage, None, None);
         XGrabServer(display);
+        int left = 0, top = 0;
         const bool written = IsTitled(display, damage.drawable, argv[2]) &&
-                             WriteFrame(display, damage.drawable, argv[1]);
+                             WriteFrame(display, damage.drawable, argv[1], left, top);
         XUngrabServer(display);
         XSync(display, False);
         if (written)
         {
-            std::printf("0x%lx\n", damage.drawable);
+            std::printf("0x%lx %d %d\n", damage.drawable, left, top);
             XCloseDisplay(display);
             return 0;
         }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The first frame the X server shows of the window is the finished window: its header picture
-# and its texts are there from the first damage on, never a single colour first. Each start is
-# compared with a screenshot of the same window taken once it has settled.
+# The first frame the X server shows of the window is the finished window at its final place: its
+# header picture and its texts are there from the first damage on, never a single colour first,
+# and it does not move once painted. Each start is compared with a screenshot and the place of
+# the same window taken once it has settled.
 # Environment: ZEL_FIRST_FRAME (the first-frame command).
 source "$(dirname "$0")/lib.sh"
 
 : "${ZEL_FIRST_FRAME:?the first-frame command}"
 
 # first_frame_of NAME: starts the program while first-frame watches, and leaves its first frame in
-# NAME.ppm and a settled screenshot in NAME.png.
+# NAME.ppm and a settled screenshot in NAME.png; first_place and settled_place are "X Y" of the
+# window's upper-left corner at its first frame and once settled.
 first_frame_of()
 {
     local name=$1
@@ -21,8 +23,10 @@ first_frame_of()
     read -r -t "$START_TIMEOUT" shown <&"${watcher[0]}" || true
     wait "$watcher_PID" 2>/dev/null || true
     [ -n "$shown" ] || fail "first-frame saw no window titled $TITLE"
+    first_place=${shown#* }
     wait_for_window
     screenshot "$work/$name.png"
+    settled_place="$(window_value "$app_window" "Absolute upper-left X") $(window_value "$app_window" "Absolute upper-left Y")"
     stop_program
 }
 
@@ -39,7 +43,9 @@ for change in disconnect "connect 4711"; do
         differing=$(differing_pixels "$work/first-header.png" "$work/settled-header.png")
         [ "$differing" = 0 ] ||
             problem "start $round: the first frame's header differs from the settled one in $differing pixels"
+        [ "$first_place" = "$settled_place" ] ||
+            problem "start $round: the window moved after its first frame, from $first_place to $settled_place"
     done
-    pass_case "after meridan-sim $change the first frame already shows the finished header"
+    pass_case "after meridan-sim $change the first frame already shows the finished header, where it stays"
 done
 finish

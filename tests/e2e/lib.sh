@@ -41,6 +41,8 @@ app_wrapper_pid=""
 app_pid=""
 app_status=""
 app_window=""
+# Where start_program puts the pointer: "X Y".
+pointer_rest="0 0"
 
 fail()
 {
@@ -139,7 +141,8 @@ start_program()
 
     stop_program
     # The pointer away from where the window will be, so that nothing starts under it hovered.
-    xdotool mousemove 0 0
+    # shellcheck disable=SC2086
+    xdotool mousemove $pointer_rest
     # A window that opens while the user is busy leaves them the keyboard; tests of that say so.
     let_user_idle
     rm -f "$work/app.pid"
@@ -530,27 +533,38 @@ check_main_window()
         fail "the window does not stay above others: $(net_wm_state "$app_window")"
 }
 
-# Checks that the window's frame, decorations included, is centred on the screen (to the pixel:
-# halving may round).
-check_centred()
+# The window's frame, decorations included: "X Y WIDTH HEIGHT".
+window_frame()
 {
-    local width height x y extents left right top bottom
-    width=$(window_value "$app_window" Width)
-    height=$(window_value "$app_window" Height)
-    x=$(window_value "$app_window" "Absolute upper-left X")
-    y=$(window_value "$app_window" "Absolute upper-left Y")
+    local extents left right top bottom
     extents=$(xprop -id "$app_window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-    local screen_width screen_height
-    screen_width=$(window_value root Width)
-    screen_height=$(window_value root Height)
-    local frame_centre_x=$(((2 * (x - left) + left + width + right) / 2))
-    local frame_centre_y=$(((2 * (y - top) + top + height + bottom) / 2))
-    local off_x=$((frame_centre_x - screen_width / 2)) off_y=$((frame_centre_y - screen_height / 2))
-    [ "${off_x#-}" -le 1 ] && [ "${off_y#-}" -le 1 ] ||
-        problem "the window is not centred: its frame's centre is ($frame_centre_x, $frame_centre_y)" \
-            "on a ${screen_width}x$screen_height screen ($off_x, $off_y off; client window at" \
-            "$x,$y ${width}x$height, frame extents $extents)"
+    echo "$(($(window_value "$app_window" "Absolute upper-left X") - left))" \
+        "$(($(window_value "$app_window" "Absolute upper-left Y") - top))" \
+        "$(($(window_value "$app_window" Width) + left + right))" \
+        "$(($(window_value "$app_window" Height) + top + bottom))"
+}
+
+# centred_on [X Y WIDTH HEIGHT]: whether the window's frame, decorations included, is centred on
+# that area, by default the screen (to the pixel: halving may round). Leaves what it saw in
+# centring.
+centred_on()
+{
+    local area_x=${1:-0} area_y=${2:-0}
+    local area_width=${3:-$(window_value root Width)} area_height=${4:-$(window_value root Height)}
+    local x y width height
+    read -r x y width height <<<"$(window_frame)"
+    local off_x=$((2 * x + width - 2 * area_x - area_width))
+    local off_y=$((2 * y + height - 2 * area_y - area_height))
+    centring="its frame is at $x,$y ${width}x$height, the area $area_x,$area_y"
+    centring+=" ${area_width}x$area_height (twice its centre is $off_x, $off_y off)"
+    [ "${off_x#-}" -le 2 ] && [ "${off_y#-}" -le 2 ]
+}
+
+# check_centred [X Y WIDTH HEIGHT]: the window is centred on that area, or becomes so shortly.
+check_centred()
+{
+    within 2 centred_on "$@" || problem "the window is not centred: $centring"
 }
 
 # Where the controls are, found in a screenshot by what they draw rather than by a layout
