@@ -22,9 +22,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dir.h>
 #include <wx/display.h>
-#include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
 #include <wx/stattext.h>
@@ -40,25 +38,6 @@ namespace
 
 // One word wider than any wrap width.
 const char* const LongSerial = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxy";
-
-// "en" and every language the built bundle has a catalogue for.
-wxArrayString BuiltLanguages()
-{
-    wxString build;
-    wxGetEnv("ZEL_BINARY_DIR", &build);
-    const wxString resources = build + "/ZEL Meridan.app/Contents/Resources";
-    wxArrayString codes;
-    codes.Add("en");
-    wxDir dir(resources);
-    wxString name;
-    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_DIRS); more;
-         more = dir.GetNext(&name))
-    {
-        if (name != "en" && wxFileName::FileExists(resources + "/" + name + "/ZELawareness.mo"))
-            codes.Add(name);
-    }
-    return codes;
-}
 
 // The desktop's default font size this process was given, in points: 10 without one.
 double DesktopPoints()
@@ -180,7 +159,7 @@ protected:
 TEST_F(FittedLayoutTest, EveryControlIsWholeAndInsideInEveryLanguage)
 {
     const double scale = TextScale();
-    const wxArrayString languages = BuiltLanguages();
+    const wxArrayString languages = BuiltCatalogueLanguages();
     ASSERT_GE(languages.size(), 2u) << "no catalogue found in the built bundle";
     for (const wxString& code : languages)
     {

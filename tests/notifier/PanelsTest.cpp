@@ -7,6 +7,7 @@
 #include "widgets/Fonts.h"
 #include "tests/harness/ChildTest.h"
 #include "tests/harness/EventCounter.h"
+#include "tests/harness/ScreenPixels.h"
 #include "tests/harness/WaitFor.h"
 #include "tests/notifier/FakeNotifierHost.h"
 #include "tests/notifier/NotifierTestSupport.h"
@@ -425,23 +426,7 @@ namespace
 wxImage MarkOnScreen(const wxCheckBox* box)
 {
     const wxRect rect = box->GetScreenRect();
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y,
-                                                 rect.height, rect.height);
-    if (!shot)
-        return wxImage();
-    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-    wxImage image(gdk_pixbuf_get_width(shot), gdk_pixbuf_get_height(shot));
-    for (int y = 0; y < image.GetHeight(); ++y)
-    {
-        for (int x = 0; x < image.GetWidth(); ++x)
-        {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    }
-    g_object_unref(shot);
-    return image;
+    return ScreenPixels(wxRect(rect.x, rect.y, rect.height, rect.height));
 }
 
 } // namespace
