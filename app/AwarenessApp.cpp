@@ -28,6 +28,24 @@ namespace
 const char* const CatalogName = "ZELawareness";
 const int RefreshPeriodMs = 30000;
 
+// For --verbose: why a settings write was refused.
+const char* FailureText(SettingsFile::Failure failure)
+{
+    switch (failure)
+    {
+    case SettingsFile::Failure::NoSpace:
+        return "no space left";
+    case SettingsFile::Failure::ReadOnlyFile:
+        return "the settings file is read-only";
+    case SettingsFile::Failure::ReadOnlyFolder:
+        return "the settings folder or its file system is read-only";
+    case SettingsFile::Failure::None:
+    case SettingsFile::Failure::Other:
+        break;
+    }
+    return "the settings file cannot be written";
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(AwarenessApp, wxApp)
@@ -239,7 +257,14 @@ bool AwarenessApp::GetShowInFuture() const
 
 bool AwarenessApp::SetShowInFuture(bool show, SettingsFile::Failure* why)
 {
-    return NotifierSettings::SetShowInFuture(show, why);
+    SettingsFile::Failure failure = SettingsFile::Failure::None;
+    const bool saved = NotifierSettings::SetShowInFuture(show, &failure);
+    if (!saved)
+        Platform::Verbose("the choice to show the window in future (%s) was not saved: %s",
+                          show ? "yes" : "no", FailureText(failure));
+    if (why)
+        *why = failure;
+    return saved;
 }
 
 void AwarenessApp::OnTimerUpdate(zelTimerUpdateEvent&)

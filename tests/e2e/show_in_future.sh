@@ -72,4 +72,17 @@ for stored in yes 01; do
     stop_program
     pass_case "a stored \"$stored\" shows the box unchecked and stays in the file"
 done
+
+# A refused write is told with --verbose, as the window tells it under the box: here a folder
+# stands where the settings file would be.
+rm -f "$SETTINGS_FILE"
+mkdir "$SETTINGS_FILE"
+start_program -- "$ZEL_PROGRAM" --verbose
+wait_for_window
+click_on checkbox
+within 5 grep -q "was not saved: the settings file cannot be written" "$work/app.log" ||
+    problem "with --verbose a click that was not saved is not told on standard error"
+stop_program
+rmdir "$SETTINGS_FILE"
+pass_case "with --verbose a click that cannot be saved is told on standard error"
 finish
