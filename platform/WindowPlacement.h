@@ -1,26 +1,18 @@
-// Where a top-level window shows on the user's desktop: which monitor the user works on, the
-// workspace they are on, and a first placement that the window manager makes as it maps the
-// window, so that nothing moves once the window is painted. Main thread only. On Wayland the
-// compositor places windows: the requests change nothing there, and the monitor asked for is
-// the primary one.
+// Where a top-level window shows on the user's desktop: which monitor the user works on
+// (MonitorWorkAreas.h), the workspace they are on, and a first placement that the window manager
+// makes as it maps the window, so that nothing moves once the window is painted. Main thread only.
+// On Wayland the compositor places windows: the requests change nothing there, and the monitor
+// asked for is the primary one.
 #pragma once
 
-#include <wx/gdicmn.h>
+#include "platform/MonitorWorkAreas.h"
 
-#include <vector>
+#include <wx/gdicmn.h>
 
 class wxTopLevelWindow;
 
 namespace Platform
 {
-
-// The work area (the monitor less the panels on it) of each monitor, in the display's order.
-// Asked afresh each time: monitors come and go.
-std::vector<wxRect> MonitorWorkAreas();
-
-// The work area of the monitor the user works on: the one with the pointer, else the one
-// showing most of the active window, else the primary one. Empty without monitors.
-wxRect UserWorkArea();
 
 // Asks the window manager to centre the frame of a window that is not mapped yet, whatever its
 // decorations turn out to be, on `area` as it maps the window (the window's gravity, until it is
