@@ -3,18 +3,18 @@
 # the package's files against a staged install of the same build. Not part of CI.
 #   packaging/build-rpm.sh [OUTPUT-FOLDER]      (default: build-rpm/ at the top of the tree)
 # Needs rpm (rpmbuild) and the build dependencies under their Debian names: those of
-# packaging/debian/control, and for the spec's %check appstream, desktop-file-utils, groff-base
-# and man-db. The spec names Fedora's packages, so rpmbuild's dependency checks are off; the
+# packaging/debian/control, and for the recipe's %check appstream, desktop-file-utils, groff-base
+# and man-db. The recipe names Fedora's packages, so rpmbuild's dependency checks are off; the
 # Fedora macros that Debian's rpm lacks come from packaging/rpm/debian-host.macros.
 # Ends with status 1 when the package's files and the staged install's differ.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build-rpm}")
-spec="$top/packaging/rpm/zel-meridan.spec"
+recipe="$top/packaging/rpm/zel-meridan.spec"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-version=$(rpmspec -q --srpm --qf '%{version}' "$spec")
+version=$(rpmspec -q --srpm --qf '%{version}' "$recipe")
 name="zel-meridan-$version"
 mkdir -p "$work/SOURCES" "$work/$name"
 # The tracked files as they are in the working tree, without the packaging.
@@ -28,7 +28,7 @@ tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$epoch" \
     -C "$work" -czf "$work/SOURCES/$name.tar.gz" "$name"
 
 rpmbuild -bb --nodeps --noclean --load "$top/packaging/rpm/debian-host.macros" \
-    --define "_topdir $work" --define "_smp_ncpus_max 4" "$spec"
+    --define "_topdir $work" --define "_smp_ncpus_max 4" "$recipe"
 mkdir -p "$out"
 cp "$work"/RPMS/*/*.rpm "$out/"
 package=$(find "$work/RPMS" -name "zel-meridan-$version-*.rpm" ! -name '*-debug*' | head -n 1)
@@ -41,7 +41,7 @@ rpm -qp --nosignature --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$package" |
 build=$(find "$work/BUILD" -maxdepth 2 -name redhat-linux-build -type d | head -n 1)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
 (cd "$work/stage" && find . -not -type d -printf '/%P\n') | LC_ALL=C sort >"$work/staged"
-# The licence and the documentation the spec adds, and the build-id links rpm adds, are the
+# The licence and the documentation the recipe adds, and the build-id links rpm adds, are the
 # package's own.
 own='^/usr/share/(licenses|doc)/zel-meridan[^/]*/|^/usr/lib/\.build-id/'
 grep -vE "$own" "$work/package" >"$work/package-installed" || true
